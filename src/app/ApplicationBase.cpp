@@ -79,7 +79,7 @@ bool ApplicationBase::CreateMainWindow(uintptr_t parentWindow, int x, int y, int
     }
     m_mainWindow->CreateMenu();
     m_mainWindow->Activate(true);
-    bool fullScreen = false;
+    bool fullScreen = kStartFullscreenByDefault;
     m_registry->GetSetting("config/startUp/fullscreen", fullScreen);
     const bool result = m_mainWindow->AttachRenderSurface(parentWindow);
     if (fullScreen && !m_startFile.empty())

@@ -23,6 +23,9 @@ class WindowManager;
 
 class ApplicationBase {
 public:
+    // Whether the window starts in full screen when the settings do not say.
+    static constexpr bool kStartFullscreenByDefault = false;
+
     ApplicationBase(const std::string& displayName, const std::string& versionText);
     ApplicationBase(const ApplicationBase&) = delete;
     ApplicationBase& operator=(const ApplicationBase&) = delete;

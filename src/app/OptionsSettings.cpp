@@ -1,6 +1,9 @@
 #include "app/OptionsSettings.h"
 
+#include "app/ApplicationBase.h"
 #include "app/OptionsPages.h"
+#include "render/opengl/RenderSettingDefaults.h"
+#include "runtime/KeyboardInteractor.h"
 
 namespace core {
 
@@ -56,7 +59,8 @@ const OptionSetting& GetOptionSetting(Option option) {
          kContentInfo},
         {"config/interface/performanceWarnings", T::Bool, nullptr, 0, N::None, true, E::InterfaceSettings,
          kPerformanceWarnings},
-        {"config/startUp/fullscreen", T::Bool, nullptr, 1, N::None, false, E::None, kStartFullscreen, 0},
+        {"config/startUp/fullscreen", T::Bool, nullptr, 1, N::None, false, E::None, kStartFullscreen,
+         ApplicationBase::kStartFullscreenByDefault},
         {"config/interface/strictConformance", T::Bool, nullptr, 0, N::None, true, E::InterfaceSettings,
          kStrictConformance},
         {"config/interface/maxFPS", T::Int, nullptr, 70, N::None, true, E::MaxFrameRate, 0},
@@ -71,13 +75,13 @@ const OptionSetting& GetOptionSetting(Option option) {
         {"config/rendering/openGL/primitiveResolution", T::List, &kPrimitiveResolutionList, 1, N::None, true,
          E::RenderEngine, 0},
         {"config/rendering/openGL/textResolution", T::List, &kTextResolutionList, 0, N::Reload, true,
-         E::RenderEngine, 0},
+         E::RenderEngine, 0, TextResolutionIndex(render_defaults::kTextResolution)},
         {"config/rendering/maxTextureUnits", T::List, &kTextureUnitsList, 4, N::Reload, true, E::RenderEngine,
          0},
         {"config/rendering/maxTextureSize", T::List, &kTextureSizeList, 3, N::Reload, true, E::RenderEngine,
          0},
         {"config/rendering/openGL/texMinFilter", T::List, &kMipmapFilterList, 2, N::Reload, true,
-         E::RenderEngine, 0},
+         E::RenderEngine, 0, MipmapFilterIndex(render_defaults::kTexMinFilter)},
         {"config/rendering/openGL/textureCompression", T::Bool, nullptr, 1, N::Reload, true, E::RenderEngine,
          kTextureCompression},
         {"config/rendering/openGL/separateSpecular", T::Bool, nullptr, 1, N::Reload, true, E::WindowSettings,
@@ -87,7 +91,7 @@ const OptionSetting& GetOptionSetting(Option option) {
         {"config/rendering/openGL/occlusionEnabled", T::Bool, nullptr, 0, N::None, true, E::RenderEngine,
          kOcclusionEnabled},
         {"config/rendering/openGL/occlusionVertexThreshold", T::Int, nullptr, 100, N::None, true,
-         E::RenderEngine, 0},
+         E::RenderEngine, 0, render_defaults::kOcclusionVertexThreshold},
         {"config/rendering/openGL/occlusionSizeThreshold", T::Float, nullptr, 0.3f, N::None, true,
          E::RenderEngine, 0},
         {"config/rendering/openGL/occlusionRetestDelay", T::Int, nullptr, 5, N::None, true, E::RenderEngine,
@@ -111,8 +115,9 @@ const OptionSetting& GetOptionSetting(Option option) {
         {"config/interface/autoCenterOfRotation", T::Bool, nullptr, 0, N::None, false, E::InterfaceSettings,
          kAutoCenterOfRotation},
         {"config/interface/useArrowKeyNavigation", T::Bool, nullptr, 1, N::Restart, false, E::None,
-         kArrowKeys},
-        {"config/interface/useWASDNavigation", T::Bool, nullptr, 0, N::Restart, false, E::None, kWasdKeys},
+         kArrowKeys, KeyboardInteractor::kArrowKeysByDefault},
+        {"config/interface/useWASDNavigation", T::Bool, nullptr, 0, N::Restart, false, E::None, kWasdKeys,
+         KeyboardInteractor::kWasdKeysByDefault},
         {"config/interface/swapGamepadAxis", T::Bool, nullptr, 0, N::Restart, false, E::InterfaceSettings,
          kSwapGamepadAxis},
         {"config/interface/oldStyleGamepad", T::Bool, nullptr, 0, N::Restart, false, E::InterfaceSettings,

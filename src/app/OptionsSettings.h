@@ -79,7 +79,8 @@ struct OptionSetting {
     const char* key;
     Type type;
     const OptionList* list;
-    // The dialog's default: the value for Default and for a missing key (an item index for lists).
+    // The dialog's default: the value for Default and, unless whenMissing says otherwise, for a missing key
+    // (an item index for lists).
     double reset;
     Notice notice;
     bool marksCustom;

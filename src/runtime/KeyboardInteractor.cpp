@@ -137,8 +137,8 @@ bool KeyboardInteractor::LoadNavigationProfile() {
 
 bool KeyboardInteractor::CreateDefaultBindings(int) {
     m_bindings.clear();
-    bool arrows = false;
-    bool wasd = true;
+    bool arrows = kArrowKeysByDefault;
+    bool wasd = kWasdKeysByDefault;
     m_registry->GetSetting<bool>("config/interface/useArrowKeyNavigation", arrows);
     m_registry->GetSetting<bool>("config/interface/useWASDNavigation", wasd);
     for (const DefaultMode& mode : DefaultKeyRows()) {

@@ -19,6 +19,10 @@ public:
     enum : int { KeyShift = 16, KeyControl = 17, KeyAlt = 18 };
     enum Modifier : uint8_t { ModifierShift = 1, ModifierControl = 2, ModifierAlt = 4 };
 
+    // Which keys navigate when the settings do not say.
+    static constexpr bool kArrowKeysByDefault = false;
+    static constexpr bool kWasdKeysByDefault = true;
+
     explicit KeyboardInteractor(Registry* registry);
     ~KeyboardInteractor() override;
 

@@ -85,23 +85,17 @@ struct Fixture {
     static inline int s_count = 0;
 };
 
-// An empty store shows the dialog's own defaults, which differ from the consumers' in places.
-TEST(OOptionsWindow, AnEmptyStoreShowsTheResetValues) {
+// A missing key shows the value the program goes by. Default writes the dialog's own reset values, which
+// differ from those for six settings.
+TEST(OOptionsWindow, AnEmptyStoreShowsTheValuesInForceAndDefaultWritesTheResetValues) {
     Fixture f;
     f.Open();
-    EXPECT_EQ(f.options.items[kTextResolution], 0) << "high";
     EXPECT_EQ(f.options.items[kPrimitiveResolution], 1) << "medium";
     EXPECT_EQ(f.options.items[kTextureSize], 3) << "hardware limit";
     EXPECT_EQ(f.options.items[kTextureUnits], 4) << "hardware limit";
-    EXPECT_EQ(f.options.items[kMipmapFilter], 2) << "high quality";
-    // Start-up goes by "off" for a missing key, and so does the box; Default ticks it (below).
-    EXPECT_FALSE(f.options.checked[kStartFullscreen]);
-    EXPECT_TRUE(f.options.checked[kArrowKeys]);
-    EXPECT_FALSE(f.options.checked[kWasdKeys]);
     EXPECT_TRUE(f.options.checked[kOwnNavigation]);
     EXPECT_EQ(f.options.texts[kMaxFpsEdit], "70");
     EXPECT_EQ(f.options.texts[kHistoryEdit], "5");
-    EXPECT_EQ(f.options.texts[kOcclusionVertexText], "100");
     EXPECT_EQ(f.options.texts[kOcclusionSizeText], "0.3");
     EXPECT_EQ(f.options.positions[kOcclusionSizeSlider], 3);
     EXPECT_EQ(f.options.texts[kTargetFpsEdit], "10");
@@ -110,11 +104,59 @@ TEST(OOptionsWindow, AnEmptyStoreShowsTheResetValues) {
     EXPECT_FALSE(f.options.advancedTabs);
     EXPECT_EQ(f.options.page, kPageGeneral);
     EXPECT_EQ(f.options.GetCurrent(Option::CacheSize), 50000);
-    EXPECT_EQ(f.registry.FindValue("config/rendering/openGL/textResolution"), nullptr)
-        << "showing stores nothing";
-    f.options.OnCommand(kDefaultButton, 0);
-    EXPECT_TRUE(f.options.checked[kStartFullscreen]);
-    EXPECT_TRUE(StoredBool(f.registry, "config/startUp/fullscreen"));
+
+    // What the renderer, the keyboard navigation and start-up go by without the key, then what Default
+    // shows and stores.
+    enum class Shown { Check, Item, Text };
+    const struct {
+        const char* key;
+        int page;
+        Shown kind;
+        int control;
+        std::string missing;
+        std::string reset;
+        int stored;
+    } twoDefaults[] = {
+        {"config/rendering/openGL/textResolution", kPageRendering, Shown::Item, kTextResolution, "1 medium",
+         "0 high", 8},
+        {"config/rendering/openGL/texMinFilter", kPageRendering, Shown::Item, kMipmapFilter, "1 standard",
+         "2 high quality", 5},
+        {"config/rendering/openGL/occlusionVertexThreshold", kPageOptimization, Shown::Text,
+         kOcclusionVertexText, "200", "100", 100},
+        {"config/interface/useArrowKeyNavigation", kPageNavigation, Shown::Check, kArrowKeys, "off", "on", 1},
+        {"config/interface/useWASDNavigation", kPageNavigation, Shown::Check, kWasdKeys, "on", "off", 0},
+        {"config/startUp/fullscreen", kPageGeneral, Shown::Check, kStartFullscreen, "off", "on", 1},
+    };
+    const auto shown = [&f](Shown kind, int control) -> std::string {
+        switch (kind) {
+        case Shown::Check:
+            return f.options.checked[control] ? "on" : "off";
+        case Shown::Item: {
+            const int item = f.options.items[control];
+            const core::OptionList& list =
+                control == kTextResolution ? core::kTextResolutionList : core::kMipmapFilterList;
+            return std::to_string(item) + " " + list.labels[item];
+        }
+        case Shown::Text:
+            break;
+        }
+        return f.options.texts[control];
+    };
+    for (const auto& s : twoDefaults)
+        EXPECT_EQ(shown(s.kind, s.control), s.missing) << s.key;
+    for (const auto& s : twoDefaults)
+        EXPECT_EQ(f.registry.FindValue(s.key), nullptr) << "showing stores nothing: " << s.key;
+
+    // Default resets the page shown.
+    for (const auto& s : twoDefaults) {
+        f.options.page = s.page;
+        f.options.OnCommand(kDefaultButton, 0);
+        EXPECT_EQ(shown(s.kind, s.control), s.reset) << s.key;
+        if (s.kind == Shown::Check)
+            EXPECT_EQ(StoredBool(f.registry, s.key), s.stored != 0) << s.key;
+        else
+            EXPECT_EQ(StoredInt(f.registry, s.key), s.stored) << s.key;
+    }
 }
 
 TEST(OOptionsWindow, StoredNumbersShowAsTheirListItems) {
@@ -200,11 +242,11 @@ TEST(OOptionsWindow, ControlsStoreTheirSettingsWithTheirNotices) {
         {kAntiAliasing, 0, "config/rendering/openGL/antiAliasing", 0, Restart, 11},
         {kTextureSize, 1, "config/rendering/maxTextureSize", 512, Reload, 11},
         {kTextureUnits, 2, "config/rendering/maxTextureUnits", 4, Reload, 11},
-        {kMipmapFilter, 1, "config/rendering/openGL/texMinFilter", 3, Reload, 11},
+        {kMipmapFilter, 0, "config/rendering/openGL/texMinFilter", 1, Reload, 11},
         {kPrimitiveResolution, 0, "config/rendering/openGL/primitiveResolution", 20, None, 11},
         {kSeparateSpecular, 0, "config/rendering/openGL/separateSpecular", 0, Reload, 11},
         {kStrictNavigation, 1, "config/interface/navProfile", 1, None, 1},
-        {kArrowKeys, 0, "config/interface/useArrowKeyNavigation", 0, Restart, 1},
+        {kArrowKeys, 1, "config/interface/useArrowKeyNavigation", 1, Restart, 1},
         {kInvertTilt, 1, "config/interface/reverseGamepadTilt", 1, Restart, 1},
         {kAutoCenterOfRotation, 1, "config/interface/autoCenterOfRotation", 1, None, 1},
         {kDisableAudio, 1, "config/audio/enabled", 0, None, 11},
@@ -499,16 +541,16 @@ TEST(OOptionsWindow, OcclusionSlidersStoreScaledValues) {
     Fixture f;
     f.Open();
     f.options.OnHScroll(kOcclusionSizeSlider, 7);
-    f.options.OnHScroll(kOcclusionVertexSlider, 20);
+    f.options.OnHScroll(kOcclusionVertexSlider, 15);
     f.options.OnHScroll(kOcclusionDelaySlider, 12);
     EXPECT_FLOAT_EQ(StoredFloat(f.registry, "config/rendering/openGL/occlusionSizeThreshold"), 0.7f);
     EXPECT_EQ(f.options.texts[kOcclusionSizeText], "0.7");
-    EXPECT_EQ(StoredInt(f.registry, "config/rendering/openGL/occlusionVertexThreshold"), 200);
-    EXPECT_EQ(f.options.texts[kOcclusionVertexText], "200");
+    EXPECT_EQ(StoredInt(f.registry, "config/rendering/openGL/occlusionVertexThreshold"), 150);
+    EXPECT_EQ(f.options.texts[kOcclusionVertexText], "150");
     EXPECT_EQ(StoredInt(f.registry, "config/rendering/openGL/occlusionRetestDelay"), 12);
     f.options.RefreshPages();
     EXPECT_EQ(f.options.positions[kOcclusionSizeSlider], 7);
-    EXPECT_EQ(f.options.positions[kOcclusionVertexSlider], 20);
+    EXPECT_EQ(f.options.positions[kOcclusionVertexSlider], 15);
 }
 
 } // namespace

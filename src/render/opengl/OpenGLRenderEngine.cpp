@@ -42,7 +42,7 @@ namespace {
 // The minification filters the setting numbers 0 to 5 choose, as GL enumerants (this file includes no
 // GL header): nearest, linear, then the four mipmap filters.
 constexpr uint32_t kEngineMinFilters[] = {0x2600, 0x2601, 0x2700, 0x2701, 0x2702, 0x2703};
-constexpr uint32_t kEngineDefaultMinFilter = 0x2701;
+constexpr uint32_t kEngineDefaultMinFilter = kEngineMinFilters[render_defaults::kTexMinFilter];
 
 const char* const kEngineContextKeys[] = {
     "config/rendering/openGL/majorVersion",  "config/rendering/openGL/minorVersion",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/module/RenderEngineBase.h"
+#include "render/opengl/RenderSettingDefaults.h"
 
 namespace core {
 
@@ -159,7 +160,7 @@ private:
     std::deque<OpenGLRenderScene*> m_queue;
     std::vector<OpenGLRenderScene*> m_drawn;
     int32_t m_maxTextureSize = -1;
-    int32_t m_textResolution = 4;
+    int32_t m_textResolution = render_defaults::kTextResolution;
     int32_t m_maxTextureUnits = -1;
     int32_t m_maxCombinedTextureImageUnits = -1;
     int32_t m_maxTextureCoords = -1;

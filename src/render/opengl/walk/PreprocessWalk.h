@@ -9,6 +9,7 @@
 #include "core/math/Matrix4.h"
 #include "core/math/Quaternion.h"
 #include "core/math/Vec3.h"
+#include "render/opengl/RenderSettingDefaults.h"
 
 namespace core {
 
@@ -262,7 +263,7 @@ private:
     bool m_useAutoFramerate = false;
     float m_targetFrameRate = 10.0f;
     bool m_occlusionSetting = false;
-    int32_t m_occlusionVertexThreshold = 200;
+    int32_t m_occlusionVertexThreshold = render_defaults::kOcclusionVertexThreshold;
     float m_occlusionSizeThreshold = 0.3f;
     float m_autoThresholdStep = 0.0025f;
     float m_autoMaxThreshold = 0.1f;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+// What the renderer goes by for a render setting the settings store does not hold. The options dialog
+// shows these for a missing key; its Default button writes values of its own.
+namespace core::render_defaults {
+
+inline constexpr int32_t kTextResolution = 4;
+// Linear-mipmap-nearest, of the minification filter codes 0 to 5.
+inline constexpr int kTexMinFilter = 3;
+inline constexpr int32_t kOcclusionVertexThreshold = 200;
+
+} // namespace core::render_defaults
