@@ -247,7 +247,7 @@ TEST(OptionsWindow, GeneralAndNavigationChangesTakeEffectAtOnceAndOkSavesThem) {
     EXPECT_TRUE(saved.GetSetting("config/rendering/performance", number));
     EXPECT_EQ(number, 11) << "Show Content Info made the Visuals choice custom";
     EXPECT_TRUE(saved.GetSetting("config/interface/useArrowKeyNavigation", flag));
-    EXPECT_FALSE(flag);
+    EXPECT_TRUE(flag) << "the arrow keys, off without the key, were switched on";
     EXPECT_TRUE(saved.GetSetting("config/interface/contentInfo", flag));
     EXPECT_TRUE(flag);
     p.window->Close();
