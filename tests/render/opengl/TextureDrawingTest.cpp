@@ -347,6 +347,52 @@ TEST_F(TextureDrawingTest, AnImageIsStoredInTheFormatTexturePropertiesAskFor) {
     }
 }
 
+// A TextureProperties asking for compression gets it only where the context stores S3TC: the key says
+// which texture the file became.
+TEST_F(TextureDrawingTest, CompressionIsKeptOnlyWhereTheContextStoresS3tc) {
+    WritePng("quad.png", false, QuadrantColour);
+    Load(Rectangle(
+        "ImageTexture { url \"" + Path("quad.png") +
+        "\" textureProperties TextureProperties { minificationFilter \"DEFAULT\" compression \"ON\" } }"));
+    // The context is taken for one without the extension by the flag the engine reads.
+    auto& extension = const_cast<GLboolean&>(GLEW_EXT_texture_compression_s3tc);
+    const GLboolean s3tc = extension;
+    for (const GLboolean present : {GL_TRUE, GL_FALSE}) {
+        if (present && !s3tc)
+            continue;
+        SCOPED_TRACE(present ? "with S3TC" : "without S3TC");
+        TextureOf(0)->SetRenderCache(nullptr);
+        extension = present;
+        Draw();
+        extension = s3tc;
+        const auto* cache = static_cast<ImageTextureRenderCacheOpenGL*>(TextureOf(0)->GetRenderCache());
+        ASSERT_NE(nullptr, cache);
+        EXPECT_NE(0u, cache->GetTexture());
+        EXPECT_EQ(std::string(present ? "2D:Y" : "2D:N") + ":N:0:0" + Path("quad.png"), cache->GetKey());
+    }
+}
+
+// With content info on, each image read says how long it took, the milliseconds as a stream writes a
+// double by default: at most six significant digits, no trailing zeros.
+TEST_F(TextureDrawingTest, AnImageReadWithContentInfoLogsItsLoadTime) {
+    env.registry.SetSetting("config/interface/contentInfo", true);
+    env.registry.ReadInterfaceSettings();
+    WritePng("quad.png", false, QuadrantColour);
+    Load(Rectangle(ImageTextureOf("\"" + Path("quad.png") + "\"")));
+    env.TakeLog();
+    Draw();
+    const std::string log = env.TakeLog();
+    const std::string lead = "INFO: Image load time: ";
+    const size_t at = log.find(lead);
+    ASSERT_NE(std::string::npos, at) << log;
+    const size_t end = log.find(" ms - " + Path("quad.png"), at);
+    ASSERT_NE(std::string::npos, end) << log;
+    const std::string ms = log.substr(at + lead.size(), end - at - lead.size());
+    std::ostringstream written;
+    written << std::stod(ms);
+    EXPECT_EQ(written.str(), ms);
+}
+
 TEST_F(TextureDrawingTest, StatisticsCountTheTexturesAFrameUploadsBindsAndHolds) {
     WritePng("quad.png", false, QuadrantColour);
     const std::string texture = ImageTextureOf("\"" + Path("quad.png") + "\"");

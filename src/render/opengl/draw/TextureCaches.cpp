@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <type_traits>
 
 #include "core/module/BrowserContext.h"
@@ -184,6 +185,13 @@ TextureUploadOptions UploadOptionsFor(const NodeBase* properties, const OpenGLRe
     return options;
 }
 
+TextureUploadOptions ImageFileUploadOptionsFor(const NodeBase* properties, const OpenGLRenderEngine& engine) {
+    TextureUploadOptions options = UploadOptionsFor(properties, engine, engine.GetTextureCompression());
+    // Where the context stores no S3TC the texture is never compressed, whatever the node asks for.
+    options.compression = options.compression && GLEW_EXT_texture_compression_s3tc == GL_TRUE;
+    return options;
+}
+
 int32_t MaxTextureAnisotropy() {
     if (GLEW_EXT_texture_filter_anisotropic != GL_TRUE)
         return 1;
@@ -244,8 +252,7 @@ void ImageTextureRenderCacheOpenGL::Update(OpenGLRenderEngine& engine) {
     ReleaseTexture();
     BrowserContext* browser = m_node->GetBrowserContext();
     const TextureUploadOptions options =
-        UploadOptionsFor(m_node->textureProperties.GetNode(), engine,
-                         engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
+        ImageFileUploadOptionsFor(m_node->textureProperties.GetNode(), engine);
     for (uint32_t i = 0; i < entries.size(); ++i) {
         switch (LoadEntry(engine, i, options)) {
         case Load::Done:
@@ -319,8 +326,10 @@ ImageTextureRenderCacheOpenGL::Load ImageTextureRenderCacheOpenGL::LoadEntry(Ope
     if (timed && fetcher) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         bool ok = false;
-        browser->LogInfo("Image load time: " + std::to_string(ms) + " ms - " +
-                         fetcher->GetRequestFile(m_node->url.GetValue()[index], m_node->url.GetBaseUrlIndex(), ok));
+        std::ostringstream line;
+        line << "Image load time: " << ms << " ms - "
+             << fetcher->GetRequestFile(m_node->url.GetValue()[index], m_node->url.GetBaseUrlIndex(), ok);
+        browser->LogInfo(line.str());
     }
     return Load::Done;
 }
@@ -579,9 +588,7 @@ bool UpdateUrlTexture(Node& node, OpenGLRenderEngine& engine, const char* keyPre
     slots.textureId = 0;
     BrowserContext* browser = node.GetBrowserContext();
     ResourceFetcher* fetcher = browser ? browser->GetResourceFetcher() : nullptr;
-    const TextureUploadOptions options =
-        UploadOptionsFor(node.textureProperties.GetNode(), engine,
-                         engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
+    const TextureUploadOptions options = ImageFileUploadOptionsFor(node.textureProperties.GetNode(), engine);
     for (uint32_t i = 0; i < entries.size() && fetcher; ++i) {
         UrlEntry& entry = node.url.GetValue()[i];
         const std::string key =
@@ -693,8 +700,7 @@ bool ComposedCubeMapTextureRenderCacheOpenGL::Update(ComposedCubeMapTexture& nod
     // The key names six single-url image files; any other face makes the texture the node's own.
     const NodeBase* properties = ResolveProtoInstance(node.textureProperties.GetNode());
     const TextureUploadOptions options =
-        UploadOptionsFor(properties ? properties : FindTextureProperties(node), engine,
-                         engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
+        ImageFileUploadOptionsFor(properties ? properties : FindTextureProperties(node), engine);
     m_key = TextureKey("CC:", options, "");
     for (int face = 0; face < 6; ++face)
         if (!AppendPartUrl(m_key, FaceNode(node, face))) {
@@ -919,8 +925,7 @@ void ComposedTexture3DRenderCacheOpenGL::Update(ComposedTexture3D& node, OpenGLR
     m_texture.Reset();
     const NodeBase* properties = ResolveProtoInstance(node.textureProperties.GetNode());
     const TextureUploadOptions options =
-        UploadOptionsFor(properties ? properties : FindTextureProperties(node), engine,
-                         engine.GetTextureCompression() && GLEW_EXT_texture_compression_s3tc == GL_TRUE);
+        ImageFileUploadOptionsFor(properties ? properties : FindTextureProperties(node), engine);
     m_key = node.texture.GetCount() ? TextureKey("C3D:", options, "") : std::string();
     for (uint64_t i = 0; i < node.texture.GetCount() && !m_key.empty(); ++i)
         if (!AppendPartUrl(m_key, ResolveProtoInstance(node.texture.GetNode(i)))) {

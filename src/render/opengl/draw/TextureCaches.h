@@ -88,6 +88,10 @@ std::string TextureKey(const char* prefix, const TextureUploadOptions& options, 
 TextureUploadOptions UploadOptionsFor(const NodeBase* properties, const OpenGLRenderEngine& engine,
                                       bool defaultCompression);
 
+// The options of a texture read from image files (image, cube-map and volume files, and the composed
+// textures made of them): DEFAULT compression is the engine's, and none is kept without S3TC.
+TextureUploadOptions ImageFileUploadOptionsFor(const NodeBase* properties, const OpenGLRenderEngine& engine);
+
 // The GL texture of an ImageTexture: the first url entry that loads, shared with every other ImageTexture
 // that loads the same resolved url with the same options. Needs the engine's context current in Update.
 class ImageTextureRenderCacheOpenGL final : public ImageTextureRenderFlags {
