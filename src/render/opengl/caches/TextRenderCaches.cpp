@@ -263,7 +263,9 @@ int32_t GlyphPixelsOf(FontStyleBase* style, int32_t textResolution) {
 // The style's type chooses filled or extruded outlines or a texture font's atlas quads; a Text without a
 // style, or a style without a type, has filled outlines, which take the appearance's texture, or over a
 // scene already drawn (`overlay`) a texture font. Screen text and styles that turn the outline fonts off
-// draw atlas quads.
+// draw atlas quads. Atlas quads blend their glyphs' soft edges over what is already drawn, so they wait for
+// the transparent pass whatever the style's type: drawn before the shapes behind them, the edges would
+// keep the background's colour as a dark rim around every glyph.
 int32_t TextRenderModeOf(FontStyleBase* style, bool overlay) {
     constexpr int32_t kTextAtlas = 1;
     if (style && style->GetNodeType() == NodeTypeScreenFontStyle)
