@@ -157,6 +157,18 @@ const GlyphMetrics* GlyphFont::Glyph(char32_t code) {
     // opened again when it is not open.
     if (!m_face && !OpenFace(false))
         return nullptr;
+    return LoadGlyph(code);
+}
+
+void GlyphFont::LoadGlyphs(const std::u32string& codes) {
+    if (!m_face && !OpenFace(false))
+        return;
+    for (char32_t code : codes)
+        if (!m_glyphs.contains(code) && !LoadGlyph(code) && !m_face)
+            return;
+}
+
+const GlyphMetrics* GlyphFont::LoadGlyph(char32_t code) {
     FT_Face face = m_face->face;
     const FT_UInt index = FT_Get_Char_Index(face, code);
     // The bitmap from the auto-hinter, the advance unhinted.

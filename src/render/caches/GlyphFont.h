@@ -39,6 +39,9 @@ public:
     float LineHeight() const override { return m_lineHeight; }
     const GlyphMetrics* Glyph(char32_t code) override;
     float Kerning(char32_t previous, char32_t code) override;
+    // Opens the face once for the whole line (a file that cannot be read says so once) and makes the
+    // glyphs not made yet; a glyph whose load fails closes the face and leaves the rest of the line.
+    void LoadGlyphs(const std::u32string& codes) override;
 
 private:
     struct Face;
@@ -47,6 +50,8 @@ private:
     // when asked.
     bool OpenFace(bool takeMetrics);
     void MakeSolidGlyph();
+    // Renders a glyph with the face open; null when it cannot be made.
+    const GlyphMetrics* LoadGlyph(char32_t code);
 
     GlyphAtlas& m_atlas;
     std::string m_path;

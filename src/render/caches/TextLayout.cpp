@@ -74,11 +74,12 @@ struct LineMeasure {
     size_t units = 0;
 };
 
-LineMeasure MeasureTextLine(const std::string& text, GlyphSource& font) {
+// A vertical line takes one line height per character: its glyphs are not measured.
+LineMeasure MeasureTextLine(const std::string& text, GlyphSource& font, bool horizontal) {
     LineMeasure line;
     line.codes = DecodeUtf8(text);
     line.units = CountUtf16Units(line.codes);
-    for (size_t i = 0; i < line.codes.size(); ++i) {
+    for (size_t i = 0; horizontal && i < line.codes.size(); ++i) {
         const GlyphMetrics* glyph = font.Glyph(line.codes[i]);
         if (!glyph)
             continue;
@@ -152,6 +153,11 @@ LineBox BoxOfLine(const LineMeasure& line, GlyphSource& font) {
     return box;
 }
 
+// Font pixels to the Text's units; nothing has any extent without a line height.
+float ScaleOf(float size, float lineHeight) {
+    return lineHeight > 0 ? size / lineHeight : 0.0f;
+}
+
 bool JustifiesFromOrigin(TextJustify justify) {
     return justify == TextJustify::Begin || justify == TextJustify::First;
 }
@@ -159,7 +165,7 @@ bool JustifiesFromOrigin(TextJustify justify) {
 void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>& lines, float lineHeight,
                       TextLayout& out, GlyphSource& font) {
     const size_t n = lines.size();
-    const float h = in.onPixelGrid && !(in.size > 0) ? 1.0f : in.size / lineHeight;
+    const float h = in.onPixelGrid && !(in.size > 0) ? 1.0f : ScaleOf(in.size, lineHeight);
     const float advance = (in.withLineGap ? font.LineHeight() : lineHeight) * in.spacing;
     // Outline text is bounded by its glyphs: the first line's box from above, the last line's from below.
     // The atlas lays its lines out by the font's ascender and descender.
@@ -250,14 +256,19 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
         writer.scaleX = h * k * squeeze;
         const float penY = (in.onPixelGrid ? 0.0f : shiftY) - static_cast<float>(drawn) * advance;
         const size_t count = line.codes.size();
+        if (in.onPixelGrid)
+            font.LoadGlyphs(in.leftToRight ? line.codes
+                                           : std::u32string(line.codes.rbegin(), line.codes.rend()));
         for (size_t c = 0; c < count; ++c) {
             const size_t at = in.leftToRight ? c : count - 1 - c;
             const char32_t code = line.codes[at];
             const GlyphMetrics* glyph = font.Glyph(code);
             if (!glyph)
                 continue;
-            if (in.leftToRight && at > 0) {
-                const float kerning = font.Kerning(line.codes[at - 1], code);
+            // The atlas kerns a line drawn right to left in its drawn order; outline glyphs drawn so
+            // are placed one by one, unkerned.
+            if (c > 0 && (in.leftToRight || in.onPixelGrid)) {
+                const float kerning = font.Kerning(line.codes[in.leftToRight ? at - 1 : at + 1], code);
                 penX += in.onPixelGrid ? std::trunc(kerning) : kerning;
             }
             writer.Add(code, *glyph, penX, penY);
@@ -269,7 +280,7 @@ void LayOutHorizontal(const TextLayoutInput& in, const std::vector<LineMeasure>&
 void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& lines, float lineHeight,
                     TextLayout& out, GlyphSource& font) {
     const size_t n = lines.size();
-    const float h = in.size / lineHeight;
+    const float h = ScaleOf(in.size, lineHeight);
     const float column = lineHeight * in.spacing;
     float tallest = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -337,12 +348,14 @@ void LayOutVertical(const TextLayoutInput& in, const std::vector<LineMeasure>& l
 TextLayout LayOutText(const TextLayoutInput& input, GlyphSource& font) {
     TextLayout out;
     const float lineHeight = font.Ascender() - font.Descender();
-    if (input.lines.empty() || !(lineHeight > 0))
+    // Without metrics (a file that cannot be read) outline text has no font to lay out with; the atlas
+    // asks for its glyphs all the same, and each load that fails says so.
+    if (input.lines.empty() || (!(lineHeight > 0) && !input.onPixelGrid))
         return out;
     std::vector<LineMeasure> lines;
     lines.reserve(input.lines.size());
     for (const std::string& text : input.lines)
-        lines.push_back(MeasureTextLine(text, font));
+        lines.push_back(MeasureTextLine(text, font, input.horizontal));
     out.lineBounds.resize(lines.size());
     if (input.horizontal)
         LayOutHorizontal(input, lines, lineHeight, out, font);

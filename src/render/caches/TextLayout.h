@@ -35,6 +35,9 @@ public:
     virtual const GlyphMetrics* Glyph(char32_t code) = 0;
     // The pen's move between two characters of a line, in pixels.
     virtual float Kerning(char32_t previous, char32_t code) = 0;
+    // Makes the glyphs of a line ahead of placing it, as the glyph atlas way does; a source that makes
+    // each glyph when it is asked for needs nothing here.
+    virtual void LoadGlyphs(const std::u32string& /*codes*/) {}
 };
 
 // Justification codes along and across the writing direction.
@@ -61,7 +64,9 @@ struct TextLayoutInput {
     // the block is bounded by the ascender and descender rather than by the glyph boxes.
     bool withLineGap = false;
     // The glyph atlas way: each glyph's quad lies on whole pixels of the font along its line, kerning moves
-    // the pen by whole pixels, and a horizontal text of size 0 or less takes one unit per pixel.
+    // the pen by whole pixels, and a horizontal text of size 0 or less takes one unit per pixel. A
+    // horizontal line has its glyphs made before it is placed and is kerned in the order it is drawn,
+    // right to left too; a font without metrics still has its glyphs asked for.
     bool onPixelGrid = false;
 };
 

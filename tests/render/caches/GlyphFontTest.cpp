@@ -6,6 +6,7 @@
 #include <string>
 
 #include "render/caches/GlyphAtlas.h"
+#include "render/caches/TextLayout.h"
 #include "services/fonts/InstalledFonts.h"
 
 namespace {
@@ -15,6 +16,13 @@ using core::GlyphFont;
 
 std::string SansFont() {
     return core::FindFontFile({"SANS"}, "PLAIN", std::string(), std::string(), core::GetFontFolders());
+}
+
+size_t Occurrences(const std::string& text, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
 }
 
 TEST(GlyphFont, RendersEachGlyphOnceIntoTheAtlas) {
@@ -100,19 +108,14 @@ TEST(GlyphFont, AnOpenFontStartsWithTheSolidGlyphAndReportsEveryGlyphThatDoesNot
 // A failed glyph is not remembered: every load of it tries again and reports again, an unreadable file
 // at construction and at every glyph load, a glyph that does not fit at every load.
 TEST(GlyphFont, EveryFailedGlyphLoadIsReported) {
-    auto count = [](const std::string& text, const std::string& line) {
-        size_t n = 0;
-        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-            ++n;
-        return n;
-    };
     GlyphAtlas atlas;
     testing::internal::CaptureStderr();
     GlyphFont missing(atlas, "/nonexistent/font.ttf", 32);
     EXPECT_EQ(nullptr, missing.Glyph(U'A'));
     EXPECT_EQ(nullptr, missing.Glyph(U'A'));
     EXPECT_EQ(nullptr, missing.Glyph(U'B'));
-    EXPECT_EQ(4u, count(testing::internal::GetCapturedStderr(), "FT_Error (line 179, code 0x01) : cannot open resource\n"));
+    EXPECT_EQ(4u, Occurrences(testing::internal::GetCapturedStderr(),
+                              "FT_Error (line 179, code 0x01) : cannot open resource\n"));
 
     const std::string path = SansFont();
     if (path.empty())
@@ -122,7 +125,43 @@ TEST(GlyphFont, EveryFailedGlyphLoadIsReported) {
     GlyphFont crowded(tiny, path, 32);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(nullptr, crowded.Glyph(U'W'));
-    EXPECT_EQ(3u, count(testing::internal::GetCapturedStderr(), "Texture atlas is full (line 437)\n"));
+    EXPECT_EQ(3u, Occurrences(testing::internal::GetCapturedStderr(), "Texture atlas is full (line 437)\n"));
+}
+
+// Laid out through the atlas, a line asks for its glyphs as the atlas's text builder does: each one as the
+// line is measured, the whole line made at once, then each one as it is placed; a vertical line asks once
+// per character. Every failed ask says so: a file that cannot be read at each (and at construction), a
+// glyph that does not fit at each.
+TEST(GlyphFont, AnAtlasLayoutReportsEveryFailedAskForAGlyph) {
+    const std::string path = SansFont();
+    const struct {
+        bool horizontal;
+        size_t unreadable;
+        size_t full;
+    } cases[] = {{true, 1 + 2 + 1 + 2, 2 + 2 + 2}, {false, 1 + 2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.horizontal ? "horizontal" : "vertical");
+        core::TextLayoutInput input;
+        input.horizontal = c.horizontal;
+        input.withLineGap = true;
+        input.onPixelGrid = true;
+        GlyphAtlas atlas;
+        testing::internal::CaptureStderr();
+        GlyphFont missing(atlas, "/nonexistent/font.ttf", 24, GlyphFont::Sizing::OversampledPoints);
+        input.lines = {"HI"};
+        EXPECT_TRUE(core::LayOutText(input, missing).positions.empty());
+        EXPECT_EQ(c.unreadable, Occurrences(testing::internal::GetCapturedStderr(), "FT_Error (line 179"));
+        if (path.empty())
+            continue;
+        // 24 points are 32 pixels: no capital fits beside the solid glyph.
+        GlyphAtlas tiny(16);
+        testing::internal::CaptureStderr();
+        GlyphFont crowded(tiny, path, 24, GlyphFont::Sizing::OversampledPoints);
+        input.lines = {"HW"};
+        EXPECT_TRUE(core::LayOutText(input, crowded).positions.empty());
+        EXPECT_EQ(c.full,
+                  Occurrences(testing::internal::GetCapturedStderr(), "Texture atlas is full (line 437)\n"));
+    }
 }
 
 // Sized in points at 96 dpi with positions across worked out at 64 times the resolution: the metrics and

@@ -256,6 +256,24 @@ TEST(TextLayout, OnThePixelGridGlyphsLieOnWholePixels) {
     EXPECT_FLOAT_EQ(0, layout.size.x);
 }
 
+// A line drawn right to left meets its characters last to first: the atlas kerns each pair in that order,
+// outline glyphs drawn so are placed one by one, unkerned.
+TEST(TextLayout, RightToLeftLinesKernInTheOrderTheyAreDrawnOnlyInTheAtlas) {
+    // "VA" at one unit per pixel ends at the origin: A is drawn first, from -12; then the pair A V moves
+    // V 2 towards it.
+    TextLayoutInput input = Lines({"VA"});
+    input.leftToRight = false;
+    for (const bool atlas : {true, false}) {
+        SCOPED_TRACE(atlas ? "atlas" : "outlines");
+        input.withLineGap = atlas;
+        input.onPixelGrid = atlas;
+        const TextLayout layout = Lay(input);
+        ASSERT_EQ(8u, layout.positions.size());
+        EXPECT_FLOAT_EQ(-11, QuadX(layout, 0).first);
+        EXPECT_FLOAT_EQ(atlas ? -7 : -5, QuadX(layout, 1).first);
+    }
+}
+
 TEST(TextLayout, CopyTextCappedCountsCharactersNotBytes) {
     using Lines = std::vector<std::string>;
     const std::string e = "\xC3\xA9"; // two bytes, one character
