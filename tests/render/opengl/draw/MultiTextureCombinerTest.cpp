@@ -132,5 +132,27 @@ TEST_F(MultiTextureApplyTest, AColourPartThatAddsSmoothlyLeavesTheFactorOpaqueFo
     }
 }
 
+// A stage without a mode modulates at scale 1: a unit that drew a doubling stage before does not lend it
+// its scale.
+TEST_F(MultiTextureApplyTest, AStageWithoutAModeDoesNotKeepTheScaleOfTheStageBefore) {
+    auto node = nodes.MakeNode<MultiTexture>("MultiTexture");
+    node->mode.GetValue() = {"MODULATE4X"};
+    MultiTextureRenderCacheOpenGL* cache = UpdateMultiTextureCache(*node);
+    ASSERT_NE(nullptr, cache);
+    auto scales = [] {
+        GLfloat rgb = 0;
+        GLfloat alpha = 0;
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_RGB_SCALE, &rgb);
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_ALPHA_SCALE, &alpha);
+        return std::pair{rgb, alpha};
+    };
+    cache->ApplyMode(0, *node);
+    EXPECT_EQ((std::pair{4.0f, 4.0f}), scales());
+    cache->ApplyMode(1, *node);
+    EXPECT_EQ((std::pair{1.0f, 1.0f}), scales());
+    EXPECT_EQ(GL_MODULATE, Env(GL_COMBINE_RGB));
+    EXPECT_EQ(GL_MODULATE, Env(GL_COMBINE_ALPHA));
+}
+
 } // namespace
 } // namespace core
