@@ -3,6 +3,7 @@
 #include "render/caches/NodeRenderCache.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace core {
 
@@ -20,6 +21,11 @@ public:
     uint8_t trimChanged = 1;
     // Another node in texCoord: the texture-coordinate surface is a different one.
     uint8_t texCoordChanged = 1;
+    // The knot vectors of the cache's first build (the knot fields, or the uniform ones of the orders and
+    // dimensions then), kept for the cache's life: knots given later take effect in a new cache.
+    uint8_t knotsMade = 0;
+    std::vector<float> uKnots;
+    std::vector<float> vKnots;
 };
 
 } // namespace core

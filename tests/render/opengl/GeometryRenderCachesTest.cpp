@@ -351,6 +351,44 @@ TEST_F(GeometryCachesTest, ANurbsSurfaceWithAPlainTextureCoordinateNodeGetsNoTex
     }
 }
 
+// A NURBS surface is tessellated with the knots its cache was made with: knots given later leave the
+// next tessellation (here after a routed control net) as it was, and take effect in a new cache.
+TEST_F(GeometryCachesTest, ANurbsSurfaceKeepsTheKnotsItsCacheWasMadeWith) {
+    auto surface = [&](std::vector<double> uKnot) {
+        SPtr<NurbsPatchSurface> patch = env.Make<NurbsPatchSurface>("NurbsPatchSurface");
+        SPtr<Coordinate> net = env.Make<Coordinate>("Coordinate");
+        for (int v = 0; v < 3; ++v)
+            for (int u = 0; u < 4; ++u)
+                net->point.GetValue().push_back(
+                    Vec3<float>(static_cast<float>(u), static_cast<float>(v), u == 1 || u == 2 ? 1.0f : 0.0f));
+        patch->controlPoint.SetNode(net.Get());
+        patch->uDimension.GetValue() = 4;
+        patch->vDimension.GetValue() = 3;
+        patch->uKnot.GetValue() = std::move(uKnot);
+        return patch;
+    };
+    const std::vector<double> early = {0, 0, 0, 0.5, 1, 1, 1};
+    const std::vector<double> late = {0, 0, 0, 0.1, 1, 1, 1};
+    auto vertices = [&](NurbsPatchSurface& patch) {
+        const MeshBuffers* buffers = Update(patch);
+        EXPECT_TRUE(buffers && !buffers->DrawsNothing());
+        return buffers ? backend.buffers.at(buffers->Vertices()) : std::vector<uint8_t>();
+    };
+    SPtr<NurbsPatchSurface> patch = surface(early);
+    const std::vector<uint8_t> made = vertices(*patch);
+    ASSERT_FALSE(made.empty());
+    patch->uKnot.GetValue() = late;
+    auto* net = static_cast<Coordinate*>(patch->controlPoint.GetNode());
+    MF<Vec3<float>> same(net->point.GetValue());
+    testsupport::NodeTestEnv::Set(*net, "point", same);
+    const MeshBuffers* again = Update(*patch);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(2u, again->UploadCount());
+    EXPECT_EQ(made, backend.buffers.at(again->Vertices()));
+    SPtr<NurbsPatchSurface> fresh = surface(late);
+    EXPECT_NE(made, vertices(*fresh));
+}
+
 // A cache that some other code left on the node, of a class other than the drawing's own, is not taken
 // for the drawing's: the node draws nothing and the cache stays as it was.
 TEST_F(GeometryCachesTest, ACacheOfAnotherClassIsNotTakenForTheDrawingsOwn) {

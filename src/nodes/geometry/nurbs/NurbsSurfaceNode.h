@@ -76,7 +76,8 @@ public:
     // Read at every draw.
     void SetSolid(NodeField* value) override { StoreDelivered(solid, value); }
     NodeField* GetSolid() override { return &solid; }
-    // Knots, orders, dimensions and closure are read when the cache is made.
+    // None of these raises a flag: the knots are fixed when the cache is made, the orders and dimensions
+    // are read at its next tessellation, and closure is not read.
     void SetUClosed(NodeField* value) override { StoreDelivered(uClosed, value); }
     NodeField* GetUClosed() override { return &uClosed; }
     void SetUDimension(NodeField* value) override { StoreDelivered(uDimension, value); }

@@ -326,6 +326,11 @@ public:
               trimChanged || texCoordChanged))
             return &buffers;
         const NurbsSurfaceInput input = NurbsSurfaceInputOf(node);
+        if (!knotsMade) {
+            uKnots = input.surface.uKnots;
+            vKnots = input.surface.vKnots;
+            knotsMade = 1;
+        }
         GeometryArrays arrays;
         SurfaceTessellator().Tessellate(input, arrays);
         buffers.Upload(backend, PackedGeometry::Pack(arrays));

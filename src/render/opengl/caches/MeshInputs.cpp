@@ -157,6 +157,11 @@ template <class Surface> NurbsSurfaceInput MeshInputsSurface(const Surface& node
     NurbsNet& net = input.surface;
     net.homogeneous = HomogeneousPoints(CoordinatePointsOf(node.controlPoint), node.weight.GetValue());
     MeshInputsNetLayout(node, net);
+    // Drawing and picking tessellate the surface of the knots its render cache was made with.
+    if (const NurbsSurfaceRenderFlags* cache = node.GetRenderCache(); cache && cache->knotsMade) {
+        net.uKnots = cache->uKnots;
+        net.vKnots = cache->vKnots;
+    }
     input.uSamples = NurbsSurfaceSamples(node.uTessellation.GetValue(), net.uDimension);
     input.vSamples = NurbsSurfaceSamples(node.vTessellation.GetValue(), net.vDimension);
     const NodeBase* texCoord = ResolveProtoInstance(node.texCoord.GetNode());
