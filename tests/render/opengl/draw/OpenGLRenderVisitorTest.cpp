@@ -146,6 +146,10 @@ TEST_F(RenderVisitorTest, TheStatisticsCountTheSegmentsEachPolylineDraws) {
         {"IndexedLineSetAdjacency { coord Coordinate { point [0 0 -2, 1 0 -2, 1 1 -2, 0 1 -2] } "
          "coordIndex [0 1 2 3 -1 2 3] }",
          1},
+        // An empty polyline draws nothing and takes nothing from the others.
+        {"IndexedLineSet { coord Coordinate { point [0 0 -2, 1 0 -2, 1 1 -2, 0 1 -2] } coordIndex [0 1 -1 -1 2 3] }",
+         2},
+        {"LineSet { coord Coordinate { point [0 0 -2, 1 0 -2, 1 1 -2, 0 1 -2] } vertexCount [2 0 2] }", 2},
     };
     RegisterSceneReaders(nodes.registry);
     RenderStatistics& statistics = engine->GetStatistics();
