@@ -353,6 +353,37 @@ TEST_F(TextDrawingTest, GlyphQuadsBlendOverWhatLiesBehindThem) {
     EXPECT_EQ(darker, 0);
 }
 
+// Glyph quads drawn where nothing sorts them (a RenderShape that asks for no sorting, before the wall
+// behind it) leave the empty parts of their boxes clear: no dark pixel lies farther than two pixels from
+// the wall or the ink, only the glyphs' soft edges may keep the black they were drawn over.
+TEST_F(TextDrawingTest, UnsortedGlyphQuadsLeaveTheEmptyPartsOfTheirBoxesClear) {
+    expectWhite = false;
+    const LitBox box = DrawWorld(
+        "RenderShape { transparencySorting FALSE shape Shape { appearance Appearance { material Material { "
+        "emissiveColor 1 1 1 } } geometry Text { string \"WAVE\" fontStyle FontStyle { size 2 justify "
+        "[\"MIDDLE\" \"MIDDLE\"] useFTGL FALSE } } } }\n"
+        "Transform { translation 0 0 -2 children Shape { appearance Appearance { material Material { "
+        "emissiveColor 0 0 1 } } geometry Box { size 20 20 0.1 } } }");
+    ASSERT_FALSE(box.Empty());
+    auto bright = [&](int x, int y) {
+        const auto p = pixels.At(x, y);
+        return std::min({p[0], p[1], p[2]}) > 150;
+    };
+    int farFromLight = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const auto p = pixels.At(x, y);
+            if (std::max({p[0], p[1], p[2]}) >= 40)
+                continue;
+            bool near = false;
+            for (int ny = std::max(y - 2, 0); ny <= std::min(y + 2, kHeight - 1); ++ny)
+                for (int nx = std::max(x - 2, 0); nx <= std::min(x + 2, kWidth - 1); ++nx)
+                    near = near || bright(nx, ny);
+            farFromLight += !near;
+        }
+    EXPECT_EQ(0, farFromLight);
+}
+
 // Ink of a white text 10 units away: pieces (8-connected, lit at least a quarter) and pixels.
 std::pair<int, int> InkOf(const SnapshotPixels& pixels, int width, int height) {
     std::vector<int> piece(static_cast<size_t>(width * height), -1);
