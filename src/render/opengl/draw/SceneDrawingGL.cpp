@@ -116,9 +116,7 @@ void EndTransparent(bool writeDepth) {
 }
 
 void BeginScene2D(const OpenGLScene2D& scene) {
-    glPolygonMode(GL_FRONT_AND_BACK, scene.renderMode == 2 ? GL_LINE : scene.renderMode == 3 ? GL_POINT : GL_FILL);
-    glShadeModel(scene.renderMode == 1 ? GL_FLAT : GL_SMOOTH);
-    glDisable(GL_FOG);
+    BeginScene(scene.renderMode);
     // Flat entries are drawn in order, whichever way they face.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

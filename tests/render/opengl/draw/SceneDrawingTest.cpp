@@ -57,6 +57,9 @@ struct Seen {
     bool fog = false;
     bool depthTest = false;
     bool cullFace = false;
+    GLint polygonMode = GL_FILL;
+    GLfloat lineWidth = 0.0f;
+    GLfloat pointSize = 0.0f;
 };
 
 class RecordingVisitor : public OpenGLRenderVisitor {
@@ -76,6 +79,11 @@ public:
         seen.fog = glIsEnabled(GL_FOG);
         seen.depthTest = glIsEnabled(GL_DEPTH_TEST);
         seen.cullFace = glIsEnabled(GL_CULL_FACE);
+        GLint modes[2] = {0, 0};
+        glGetIntegerv(GL_POLYGON_MODE, modes);
+        seen.polygonMode = modes[0];
+        glGetFloatv(GL_LINE_WIDTH, &seen.lineWidth);
+        glGetFloatv(GL_POINT_SIZE, &seen.pointSize);
         drawn.push_back(seen);
     }
     std::vector<Seen> drawn;
@@ -196,6 +204,35 @@ TEST_F(SceneDrawingTest, AFlatSceneDrawsWithoutDepthTestOrCullingAndSwitchesBoth
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
         EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     }
+}
+
+TEST_F(SceneDrawingTest, AFlatSceneInWireframeOrVerticesDrawsOnePixelLinesOrPoints) {
+    struct Row {
+        uint8_t renderMode;
+        GLint polygonMode;
+    };
+    const Row rows[] = {{0, GL_FILL}, {2, GL_LINE}, {3, GL_POINT}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.renderMode));
+        // What line and point properties of a scene drawn before may have left.
+        glLineWidth(5.0f);
+        glPointSize(7.0f);
+        OpenGLScene2D flat;
+        flat.renderMode = row.renderMode;
+        flat.AddObject(std::make_unique<OpenGLObject>(NewShape(), Matrix4<float>::Identity(), Vec3<float>(), false),
+                       false);
+        flat.Render(*engine->GetBackend(), visitor);
+        ASSERT_FALSE(visitor.drawn.empty());
+        EXPECT_EQ(row.polygonMode, visitor.drawn.back().polygonMode);
+        if (row.renderMode == 2) {
+            EXPECT_EQ(1.0f, visitor.drawn.back().lineWidth);
+        }
+        if (row.renderMode == 3) {
+            EXPECT_EQ(1.0f, visitor.drawn.back().pointSize);
+        }
+    }
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
 }
 
 TEST_F(SceneDrawingTest, TransparentObjectsAreDrawnFarthestFirstBlended) {
