@@ -25,6 +25,7 @@ constexpr int kContextCompatibilityBit = 0x0002;
 using CreateContextAttribsFn = GLXContext (*)(Display*, GLXFBConfig, GLXContext, Bool, const int*);
 using SwapIntervalExtFn = void (*)(Display*, GLXDrawable, int);
 using SwapIntervalMesaFn = int (*)(unsigned int);
+using GetGpuIdsFn = unsigned int (*)(unsigned int, unsigned int*);
 
 // A refused context request raises an X error; without a handler of our own Xlib ends the process.
 std::mutex g_glxErrorMutex;
@@ -284,6 +285,17 @@ std::string GLContext::GetPlatformExtensions() const {
 
 bool GLContext::HasPlatformExtension(const std::string& name) const {
     return HasGlxExtension(static_cast<Display*>(m_display), name.c_str());
+}
+
+std::optional<int> GLContext::CountAssociatedGpus() const {
+    if (!HasGlxExtension(static_cast<Display*>(m_display), "GLX_AMD_gpu_association"))
+        return std::nullopt;
+    auto getIds = reinterpret_cast<GetGpuIdsFn>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXGetGPUIDsAMD")));
+    if (!getIds)
+        return std::nullopt;
+    unsigned int ids[16] = {};
+    return static_cast<int>(getIds(16, ids));
 }
 
 } // namespace core

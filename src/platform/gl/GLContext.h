@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace core {
@@ -70,6 +71,8 @@ public:
     // The GLX extension string of the display.
     std::string GetPlatformExtensions() const;
     bool HasPlatformExtension(const std::string& name) const;
+    // The number of GPUs GLX_AMD_gpu_association lists (at most 16); empty without the extension.
+    std::optional<int> CountAssociatedGpus() const;
 
     const GLSurfaceFormat& GetFormat() const { return m_format; }
     bool IsOffscreen() const { return m_pbuffer != 0; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "core/module/AudioEngineBase.h"
@@ -32,7 +33,6 @@
 #include "services/Registry.h"
 #include "services/fonts/InstalledFonts.h"
 #include "services/net/HttpAccess.h"
-#include "services/sysinfo/SystemProbes.h"
 #include "services/sysinfo/SystemProperties.h"
 
 namespace core {
@@ -194,10 +194,9 @@ void OpenGLRenderEngine::ReportOpenGLInfo() {
     GLInfoFacts facts;
     std::string report = BuildOpenGLInfoReport(m_context->GetPlatformExtensions(), facts);
     SystemProperties& properties = registry->GetSystemProperties();
-    // The GL cannot count the adapters here; the kernel's display devices can. Unknown is left out.
-    if (const int adapters = SystemProbes().CountDisplayAdapters(); adapters > 0) {
-        properties.gpuCount = adapters;
-        report = "Number of GPUs:\r\n\t" + std::to_string(adapters) + "\r\n" + report;
+    if (const std::optional<int> gpus = m_context->CountAssociatedGpus()) {
+        properties.gpuCount = *gpus;
+        report = GpuCountReport(*gpus) + report;
     }
     registry->SetSystemInformationText(registry->GetSystemInformationText() + report);
     // A software rasteriser offers ordinary visuals; its name is what gives it away.

@@ -1,11 +1,12 @@
 #include "render/opengl/OpenGLRenderEngine.h"
 
 #include <sstream>
+#include <utility>
 
 #include "render/opengl/StatisticsText.h"
 #include "render/opengl/gl/GLInfoReport.h"
+#include "platform/gl/GLContext.h"
 #include "render/opengl/GLTestSupport.h"
-#include "services/sysinfo/SystemProbes.h"
 #include "services/sysinfo/SystemProperties.h"
 
 namespace core {
@@ -38,15 +39,21 @@ TEST_F(EngineTest, InitReportsTheSurfaceAndTheGL) {
     EXPECT_GE(engine->GetMaxCombinedTextureImageUnits(), engine->GetMaxTextureUnits());
     // No driver date exists here, and an unknown age is never old.
     EXPECT_EQ(std::string::npos, registry.GetLogText().find("days old"));
-    // The adapters are counted where the system can tell, and left out where it cannot.
-    const int adapters = SystemProbes().CountDisplayAdapters();
-    if (adapters > 0) {
-        EXPECT_NE(std::string::npos, text.find("Number of GPUs:\r\n\t" + std::to_string(adapters) + "\r\n"));
-        EXPECT_EQ(properties.gpuCount, adapters);
-    } else {
+    // Only the GPU-association extension counts the GPUs; without it the line is left out.
+    if (!engine->GetRenderContext()->HasPlatformExtension("GLX_AMD_gpu_association")) {
         EXPECT_EQ(std::string::npos, text.find("Number of GPUs"));
         EXPECT_EQ(properties.gpuCount, 1);
+    } else {
+        EXPECT_NE(std::string::npos, text.find(GpuCountReport(properties.gpuCount) + "Graphics Card:\r\n\t"));
     }
+}
+
+TEST(GLInfoReportTest, TheGpuCountLineNamesSeveralGpusCrossfire) {
+    const std::pair<int, const char*> rows[] = {{0, "Number of GPUs:\r\n\t0\r\n"},
+                                                {1, "Number of GPUs:\r\n\t1\r\n"},
+                                                {2, "Number of GPUs:\r\n\t2 (Crossfire)\r\n"}};
+    for (const auto& [count, line] : rows)
+        EXPECT_EQ(line, GpuCountReport(count)) << count;
 }
 
 TEST_F(EngineTest, ExtensionLinesAreSorted) {

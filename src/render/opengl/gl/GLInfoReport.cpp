@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace core {
@@ -92,6 +93,10 @@ bool IsSoftwareRenderer(const std::string& renderer) {
         if (renderer.find(name) != std::string::npos)
             return true;
     return false;
+}
+
+std::string GpuCountReport(int count) {
+    return "Number of GPUs:\r\n\t" + std::to_string(count) + (count > 1 ? " (Crossfire)\r\n" : "\r\n");
 }
 
 std::string BuildOpenGLInfoReport(const std::string& platformExtensions, GLInfoFacts& facts) {

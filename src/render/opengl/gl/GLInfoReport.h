@@ -27,6 +27,10 @@ int VendorCodeOf(const std::string& vendor);
 // carry no slow-config caveat, so only the name tells that nothing is accelerated.
 bool IsSoftwareRenderer(const std::string& renderer);
 
+// The report's first line where the GPU-association extension counts the GPUs: "Number of GPUs", and
+// " (Crossfire)" after a count above 1.
+std::string GpuCountReport(int count);
+
 // The report of the current context's strings, extensions, limits and compressed formats, in the
 // system-information text's CR LF lines. `platformExtensions` joins the extension list.
 std::string BuildOpenGLInfoReport(const std::string& platformExtensions, GLInfoFacts& facts);
