@@ -144,9 +144,9 @@ void CacheVisitor::_Walk(NodeBase& node, int depth) {
         m_textured = false;
         m_lit = false;
         _BuildNode(node);
-        if (NodeBase* appearance = CacheWalkFieldNode(node, "appearance"))
+        if (NodeBase* appearance = _WalksAppearances() ? CacheWalkFieldNode(node, "appearance") : nullptr)
             _Walk(*appearance, depth + 1);
-        if (NodeBase* geometry = CacheWalkFieldNode(node, "geometry"))
+        if (NodeBase* geometry = _WalksGeometries() ? CacheWalkFieldNode(node, "geometry") : nullptr)
             _Walk(*geometry, depth + 1);
         return;
     case NodeTypeAppearance: {

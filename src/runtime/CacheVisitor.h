@@ -50,6 +50,10 @@ public:
 protected:
     // Called for every node the walk reaches, before its children.
     virtual void _BuildNode(const NodeBase& node);
+    // Whether a Shape's appearance and geometry are walked: a walk that builds neither kind ahead leaves
+    // them, and a geometry then learns nothing of its appearance.
+    virtual bool _WalksAppearances() const { return true; }
+    virtual bool _WalksGeometries() const { return true; }
 
 private:
     void _Walk(NodeBase& node, int depth);

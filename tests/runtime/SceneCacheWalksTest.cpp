@@ -130,6 +130,39 @@ TEST_F(CacheWalkTest, EveryChoiceIsReachedWithWhatItsAppearanceAsks) {
     EXPECT_FALSE(walk.TakeFinished(world->world.Get()));
 }
 
+// A walk that builds no appearance ahead leaves every geometry untold of its appearance, and one that
+// builds no geometry ahead does not reach the geometries.
+class SelectiveCacheVisitor : public RecordingCacheVisitor {
+public:
+    SelectiveCacheVisitor(core::BrowserContext* browser, bool appearances, bool geometries)
+        : RecordingCacheVisitor(browser), m_appearances(appearances), m_geometries(geometries) {}
+
+protected:
+    bool _WalksAppearances() const override { return m_appearances; }
+    bool _WalksGeometries() const override { return m_geometries; }
+
+private:
+    bool m_appearances;
+    bool m_geometries;
+};
+
+TEST_F(CacheWalkTest, AShapesAppearanceAndGeometryAreWalkedOnlyWhenTheWalkBuildsTheirKind) {
+    Load("url \"" + env.Root() + "/inner.wrl\"");
+    SelectiveCacheVisitor noAppearances(&world->browser.registry, false, true);
+    noAppearances.Enqueue(world->world.Get());
+    for (const char* name : {"Lit", "Textured", "Shaded"}) {
+        SCOPED_TRACE(name);
+        const RecordingCacheVisitor::Seen* seen = noAppearances.Find(name);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_FALSE(seen->textured);
+        EXPECT_FALSE(seen->lit);
+    }
+    SelectiveCacheVisitor noGeometries(&world->browser.registry, true, false);
+    noGeometries.Enqueue(world->world.Get());
+    EXPECT_EQ(noGeometries.Find("Textured"), nullptr);
+    EXPECT_NE(noGeometries.Find("After"), nullptr);
+}
+
 TEST(CacheWalkFormTest, AFormGetsItsLayoutAtTheFirstWalkAndAFailedOneNeither) {
     runtimetest::RuntimeTestEnv env(
         "#VRML V2.0 utf8\n"

@@ -11,8 +11,8 @@ class Registry;
 // reaches ahead of their first drawing, so that the first frame that shows a world does not stall on
 // program compilation, image loading or tessellation. What it builds follows three settings: the
 // appearance side (shaders with the textures they sample, multi, composed, pixel and movie textures,
-// TextureProperties) by default, geometry and image textures only when asked. Particle systems and texts
-// get their caches always. It builds on the GL context current when it runs (the render context).
+// TextureProperties) by default, geometry (texts among it) and image textures only when asked. Particle
+// systems get their caches always. It builds on the GL context current when it runs (the render context).
 class OpenGLCacheVisitor final : public CacheVisitor {
 public:
     explicit OpenGLCacheVisitor(Registry* registry);
@@ -29,6 +29,8 @@ public:
 
 protected:
     void _BuildNode(const NodeBase& node) override;
+    bool _WalksAppearances() const override { return m_appearanceCaching; }
+    bool _WalksGeometries() const override { return m_geometryCaching; }
 
 private:
     void _BuildGeometry(NodeBase& node);

@@ -78,6 +78,7 @@ TEST_F(OpenGLCacheVisitorTest, ASubtreeGetsTheCachesItsSettingsAskFor) {
         {"defaults", true, false, false},
         {"everything", true, true, true},
         {"nothing", false, false, false},
+        {"geometry alone", false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,8 +110,8 @@ TEST_F(OpenGLCacheVisitorTest, ASubtreeGetsTheCachesItsSettingsAskFor) {
         EXPECT_EQ(c.texture, Named<ImageTexture>("Image")->GetRenderCache() != nullptr);
         // A background's spheres and sides are built ahead only with both kinds of caching on.
         EXPECT_EQ(c.appearance && c.geometry, Named<Background>("Sky")->GetRenderCache() != nullptr);
-        // Texts and particle systems get theirs whatever the settings say.
-        EXPECT_NE(nullptr, Named<Text>("Words")->GetRenderCache());
+        // A text is geometry; particle systems get theirs whatever the settings say.
+        EXPECT_EQ(c.geometry, Named<Text>("Words")->GetRenderCache() != nullptr);
         EXPECT_NE(nullptr, Named<ParticleSystem>("Particles")->GetRenderCache());
     }
 }
@@ -130,7 +131,9 @@ TEST_F(OpenGLCacheVisitorTest, UpdateCachesBuildsTheCurrentWorld) {
     env.registry.SetCurrentScene(&env.world->GetRootScene());
     engine->UpdateCaches();
     EXPECT_NE(nullptr, Named<ComposedShader>("Program")->GetRenderCache());
-    EXPECT_NE(nullptr, Named<Text>("Words")->GetRenderCache());
+    EXPECT_NE(nullptr, Named<ParticleSystem>("Particles")->GetRenderCache());
+    // Geometry, texts among it, waits for its first drawing under the defaults.
+    EXPECT_EQ(nullptr, Named<Text>("Words")->GetRenderCache());
 }
 
 } // namespace
