@@ -688,6 +688,37 @@ TEST_F(PreprocessWalkTest, ShadowsFillTheirScenesAndReportTheFirstFailureOnce) {
     EXPECT_EQ(std::string::npos, env.TakeLog().find("shadow nodes"));
 }
 
+// Occluders cast whether or not the view holds them; receivers out of the view are culled as anything is.
+TEST_F(PreprocessWalkTest, AShadowCullsItsReceiversButNotItsOccluders) {
+    Load("Shadow { occluders [" + ShapeAt("Caster", 0, 1, 0) + ShapeAt("FarCaster", 50, 1, 0) +
+         "] light DirectionalLight { global TRUE direction 0 -1 0 } receivers [" + ShapeAt("Floor", 0, 0, 0) +
+         ShapeAt("FarFloor", 50, 0, 0) + "] }\n");
+    Frame();
+    auto* cache = static_cast<ShadowRenderCacheOpenGL*>(
+        static_cast<Shadow*>(env.world->GetChildren().GetNode(0))->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ((std::vector<std::string>{"Caster", "FarCaster"}), Names(cache->occluders.objects));
+    EXPECT_EQ((std::vector<std::string>{"Floor"}), Names(cache->receivers.objects));
+}
+
+// The light's view is fitted around the boxes of the Shadow's own children: a child holding two shapes
+// apart counts with its whole box, whose far corners an oblique light sees wider than either shape's.
+TEST_F(PreprocessWalkTest, AShadowFitsItsLightAroundTheBoxesOfItsChildren) {
+    Load("Shadow { occluders Group { children [" + ShapeAt("A", 1, 0, -1) + ShapeAt("B", -1, 0, 1) +
+         "] } light DirectionalLight { global TRUE direction 1 -1 -1 } receivers Transform { translation 0 -2 0 "
+         "children Shape { geometry Box { size 10 0.1 10 } } } }\n");
+    Frame();
+    auto* cache = static_cast<ShadowRenderCacheOpenGL*>(
+        static_cast<Shadow*>(env.world->GetChildren().GetNode(0))->GetRenderCache());
+    ASSERT_NE(nullptr, cache);
+    ASSERT_TRUE(cache->map.fitted);
+    // The light's side axis is (1, 0, 1) / sqrt 2: the group's corner (1.5, ., 1.5) lies 3 / sqrt 2 along it
+    // from the centre, either shape's corners only 1 / sqrt 2. The half width takes 5 % more.
+    EXPECT_NEAR(1.05f * 3.0f / std::sqrt(2.0f), 1.0f / cache->map.projection.e[0], 1e-3f);
+    EXPECT_NEAR(0.0f, cache->map.center.x, 1e-5f);
+    EXPECT_NEAR(-1.225f, cache->map.center.y, 1e-5f);
+}
+
 TEST_F(PreprocessWalkTest, AShadowTextureThatExcludesItsOccludersFitsAroundTheOrigin) {
     // A light that is not global is no light for a shadow texture either.
     for (const auto& [exclude, global] : {std::pair{false, true}, std::pair{true, true}, std::pair{false, false}}) {

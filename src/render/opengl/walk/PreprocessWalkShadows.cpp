@@ -57,6 +57,16 @@ std::vector<ShadowMap::Box> WalkObjectBoxes(const OpenGLScene3D& scene, const Ma
     return boxes;
 }
 
+// The boxes the nodes of a Shadow's list report, in the Shadow's coordinates.
+std::vector<ShadowMap::Box> WalkChildBoxes(const MFGenericNode& nodes) {
+    std::vector<ShadowMap::Box> boxes;
+    boxes.reserve(nodes.GetCount());
+    for (uint64_t i = 0; i < nodes.GetCount(); ++i)
+        if (const NodeBase* node = nodes.GetNode(i))
+            boxes.push_back({WalkBoxCenter(*node), WalkBoxSize(*node)});
+    return boxes;
+}
+
 // A depth target of `size` pixels a side.
 void WalkShadowRequest(ShadowMap& map, const char* owner, int32_t size, int32_t samples) {
     RenderTargetRequest& request = map.target.request;
@@ -151,8 +161,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
     cache->main.scale = node.scale.GetValue();
     cache->main.bias = node.bias.GetValue();
     {
+        // Receivers are culled as the view culls; only the occlusion queries stay out of the shadow's scenes.
         StateGuard guard(*this);
-        m_state.cullingEnabled = false;
         m_state.occlusionEnabled = false;
         _SetRenderScene(cache->receivers);
         m_state.lightScope = nullptr;
@@ -164,7 +174,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {
     }
     if (cache->usable)
         cache->map.Fit(cache->light.mode == ShadowLight::Directional, cache->light.vector,
-                       WalkObjectBoxes(cache->occluders, eyeToShadow), WalkObjectBoxes(cache->receivers, eyeToShadow));
+                       WalkChildBoxes(node.occluders), WalkChildBoxes(node.receivers));
     AddObject(node);
 }
 
