@@ -2,7 +2,6 @@
 
 #include "core/fields/FieldCodes.h"
 #include "core/nodetable/NodeTypeNumbers.h"
-#include "nodes/structure/CompositeTextureModes.h"
 
 namespace core {
 
@@ -31,14 +30,6 @@ void CompositeTexture2D::BuildFieldTable(FieldTable<CompositeTexture2D>& table) 
     table.AddEntry(FieldCode::SFNode, "viewport", AccessCode::InputOutput, &C::viewport,
                    [](C& node, NodeField* value) { StoreNodeAndNotify(node.viewport, value); });
     AddModeEntries(table);
-}
-
-int32_t CompositeTexture2D::GetTargetWidth() const {
-    return CompositeTextureModes::TargetSide(pixelWidth.GetValue());
-}
-
-int32_t CompositeTexture2D::GetTargetHeight() const {
-    return CompositeTextureModes::TargetSide(pixelHeight.GetValue());
 }
 
 // The drawn region, not the unit square: a pick lands on the child drawn under the texture coordinate.

@@ -25,9 +25,6 @@ public:
 
     static void BuildFieldTable(FieldTable<CompositeTexture2D>& table);
 
-    // The target's sides (a side of 0 or less gives 64).
-    int32_t GetTargetWidth() const;
-    int32_t GetTargetHeight() const;
     // The point of the texture's 2D scene shown at texture coordinate (s, t): the longer side spans
     // -1 to 1, the shorter one less.
     Vec2<float> GetPickPoint(const Vec2<float>& texCoord) const;

@@ -87,6 +87,14 @@ bool CompositeTextureNode<T, Group>::SetImageData(int32_t width, int32_t height,
     return CompositeTextureModes::StoreImage(imageData, width, height, rgb);
 }
 
+template <class T, class Group> int32_t CompositeTextureNode<T, Group>::GetTargetWidth() const {
+    return CompositeTextureModes::TargetSide(pixelWidth.GetValue());
+}
+
+template <class T, class Group> int32_t CompositeTextureNode<T, Group>::GetTargetHeight() const {
+    return CompositeTextureModes::TargetSide(pixelHeight.GetValue());
+}
+
 template class CompositeTextureNode<CompositeTexture2D, Group2DBase>;
 template class CompositeTextureNode<CompositeTexture3D, Group3DBase>;
 

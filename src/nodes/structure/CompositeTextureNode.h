@@ -41,6 +41,10 @@ public:
     // The read-back image: width x height byte triples; false when they disagree.
     bool SetImageData(int32_t width, int32_t height, const std::vector<uint8_t>& rgb);
 
+    // The target's sides, which its view takes too (a side of 0 or less gives 64).
+    int32_t GetTargetWidth() const;
+    int32_t GetTargetHeight() const;
+
     int32_t GetUpdateMode() const { return m_updateMode; }
     int32_t GetImageDataMode() const { return m_imageDataMode; }
 

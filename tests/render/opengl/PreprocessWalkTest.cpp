@@ -16,6 +16,7 @@
 #include "core/scene/AvatarBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
 #include "nodes/appearance/Appearance.h"
 #include "nodes/appearance/GeneratedCubeMapTexture.h"
@@ -838,6 +839,47 @@ TEST_F(PreprocessWalkTest, AGeneratedTextureBuildsMipmapsByItsOwnRule) {
             target = &dynamic_cast<CompositeTexture3DRenderCacheOpenGL*>(volume->GetRenderCache())->target;
         ASSERT_NE(nullptr, target);
         EXPECT_EQ(c.mipmaps, target->request.mipmaps);
+    }
+}
+
+// A composite texture's side of 0 or less is 64 pixels, for its target and for the view drawn into it.
+TEST_F(PreprocessWalkTest, ACompositeTexturesUnsetSideIsSixtyFourPixelsForItsTargetAndItsView) {
+    for (const char* texture : {"CompositeTexture2D", "CompositeTexture3D"}) {
+        for (const char* width : {"-1", "0"}) {
+            SCOPED_TRACE(std::string(texture) + " pixelWidth " + width);
+            engine.ClearQueue();
+            env.registry.SetCurrentScene(nullptr);
+            env.world->GetChildren().Clear();
+            Load("Shape { appearance Appearance { texture " + std::string(texture) + " { pixelWidth " + width +
+                 " pixelHeight 32 children Shape { geometry Box { } } } } " + kBox + " }\n");
+            Frame();
+            auto* shape = dynamic_cast<Shape*>(env.world->GetChildren().GetNode(0));
+            ASSERT_NE(nullptr, shape);
+            NodeBase* node = dynamic_cast<Appearance*>(shape->GetAppearanceField().GetNode())->texture.GetNode();
+            const GeneratedTextureTarget* target = nullptr;
+            const SceneBase* drawn = nullptr;
+            float aspect = 0.0f;
+            if (auto* flat = dynamic_cast<CompositeTexture2D*>(node)) {
+                auto* cache = dynamic_cast<CompositeTexture2DRenderCacheOpenGL*>(flat->GetRenderCache());
+                ASSERT_NE(nullptr, cache);
+                target = &cache->target;
+                drawn = flat->GetScene();
+                aspect = cache->scene.right / cache->scene.top;
+            } else if (auto* volume = dynamic_cast<CompositeTexture3D*>(node)) {
+                auto* cache = dynamic_cast<CompositeTexture3DRenderCacheOpenGL*>(volume->GetRenderCache());
+                ASSERT_NE(nullptr, cache);
+                target = &cache->target;
+                drawn = volume->GetScene();
+                aspect = cache->scene.projection.right / cache->scene.projection.top;
+            }
+            ASSERT_NE(nullptr, target);
+            ASSERT_NE(nullptr, drawn);
+            EXPECT_EQ(64, target->request.width);
+            EXPECT_EQ(32, target->request.height);
+            EXPECT_EQ(64, drawn->GetViewportWidth());
+            EXPECT_EQ(32, drawn->GetViewportHeight());
+            EXPECT_FLOAT_EQ(2.0f, aspect);
+        }
     }
 }
 

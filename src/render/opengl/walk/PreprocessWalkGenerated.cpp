@@ -259,7 +259,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture2D& node) {
     CompositeTexture2D& texture = WalkMutable(node);
     if (!texture.GetRenderCache()) {
         auto made = std::make_unique<CompositeTexture2DRenderCacheOpenGL>();
-        WalkTextureRequest(made->target, "CompositeTexture2D", node.pixelWidth.GetValue(), node.pixelHeight.GetValue(),
+        WalkTextureRequest(made->target, "CompositeTexture2D", node.GetTargetWidth(), node.GetTargetHeight(),
                            node.textureProperties, node.samples.GetValue(), *m_engine, m_registry,
                            WalkMipmapRule::Filter);
         made->scene.afterDrawing = [&texture] { texture.FinishDraw(); };
@@ -271,8 +271,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture2D& node) {
     _QueueTextureScene(cache->scene);
     StateGuard guard(*this);
     SceneBase* scene = texture.GetScene();
-    const int32_t width = std::max(node.GetTargetWidth(), 1);
-    const int32_t height = std::max(node.GetTargetHeight(), 1);
+    const int32_t width = node.GetTargetWidth();
+    const int32_t height = node.GetTargetHeight();
     if (scene)
         scene->SetViewportSize(width, height);
     m_state.scene = scene;
@@ -300,7 +300,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
     CompositeTexture3D& texture = WalkMutable(node);
     if (!texture.GetRenderCache()) {
         auto made = std::make_unique<CompositeTexture3DRenderCacheOpenGL>();
-        WalkTextureRequest(made->target, "CompositeTexture3D", node.pixelWidth.GetValue(), node.pixelHeight.GetValue(),
+        WalkTextureRequest(made->target, "CompositeTexture3D", node.GetTargetWidth(), node.GetTargetHeight(),
                            node.textureProperties, node.samples.GetValue(), *m_engine, m_registry,
                            WalkMipmapRule::Generate);
         made->target.request.multisampleWithDepth = true;
@@ -319,8 +319,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
         m_mainSceneSeen = true;
     if (!m_first3DScene)
         m_first3DScene = scene;
-    const int32_t width = std::max(node.pixelWidth.GetValue(), 1);
-    const int32_t height = std::max(node.pixelHeight.GetValue(), 1);
+    const int32_t width = node.GetTargetWidth();
+    const int32_t height = node.GetTargetHeight();
     scene->SetViewportSize(width, height);
     m_state.scene = scene;
     _SetRenderScene(cache->scene);

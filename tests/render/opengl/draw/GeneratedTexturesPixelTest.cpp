@@ -44,12 +44,25 @@ std::string Composite(const std::string& fields) {
 }
 
 TEST_F(GeneratedTexturesPixelTest, ACompositeTextureShowsItsChildrenOnAQuad) {
-    ASSERT_TRUE(Draw("Viewpoint { position 0 0 3 }\n" + TexturedQuad(Composite("pixelWidth 32 pixelHeight 32"))));
-    const std::array<int, 3> centre = pixels.At(32, 24);
-    EXPECT_GT(centre[0], 200);
-    EXPECT_LT(centre[1], 40);
-    EXPECT_LT(centre[2], 40);
-    EXPECT_EQ(std::string::npos, log.find("Unable to create")) << log;
+    // A side of 0 or less is drawn 64 pixels wide. The volume's own scene has its headlight on.
+    const std::string red = "children Shape { appearance Appearance { material Material { diffuseColor 0 0 0 "
+                            "emissiveColor 1 0 0 } }\n";
+    const std::string textures[] = {
+        Composite("pixelWidth 32 pixelHeight 32"),
+        Composite("pixelWidth 0 pixelHeight 32"),
+        Composite("pixelWidth -1 pixelHeight 32"),
+        "CompositeTexture3D { pixelWidth -1 pixelHeight 32 " + red + " geometry Box { size 40 40 1 } } }",
+        "CompositeTexture3D { pixelWidth 0 pixelHeight 32 " + red + " geometry Box { size 40 40 1 } } }",
+    };
+    for (const std::string& texture : textures) {
+        SCOPED_TRACE(texture);
+        ASSERT_TRUE(Draw("Viewpoint { position 0 0 3 }\n" + TexturedQuad(texture)));
+        const std::array<int, 3> centre = pixels.At(32, 24);
+        EXPECT_GT(centre[0], 200);
+        EXPECT_LT(centre[1], 40);
+        EXPECT_LT(centre[2], 40);
+        EXPECT_EQ(std::string::npos, log.find("Unable to create")) << log;
+    }
 }
 
 TEST_F(GeneratedTexturesPixelTest, ACompositeTextureTakesThePropertiesOfTheBufferItShowsAndTheMaterialsAlpha) {
@@ -79,9 +92,8 @@ TEST_F(GeneratedTexturesPixelTest, ACompositeTextureTakesThePropertiesOfTheBuffe
 }
 
 TEST_F(GeneratedTexturesPixelTest, ATargetThatCannotBeMadeIsLoggedAndTheQuadDrawsUntextured) {
-    // A side of 0 pixels and a colour format the targets do not take.
-    for (const char* fields : {"pixelWidth 0 pixelHeight 32",
-                               "textureProperties TextureProperties { format \"RGBA32F\" }"}) {
+    // A colour format the targets do not take.
+    for (const char* fields : {"textureProperties TextureProperties { format \"RGBA32F\" }"}) {
         ASSERT_TRUE(Draw("Viewpoint { position 0 0 3 }\n" + TexturedQuad(Composite(fields))));
         EXPECT_NE(std::string::npos, log.find("CompositeTexture2D: Unable to create its render target")) << fields << log;
         const std::array<int, 3> centre = pixels.At(32, 24);
@@ -96,11 +108,11 @@ TEST_F(GeneratedTexturesPixelTest, AVolumeWhoseFramebufferCannotBeMadeNamesItsKi
         const char* message;
     };
     const Case cases[] = {
-        {"pixelWidth 0 pixelHeight 32 textureProperties [TextureProperties { format \"DEPTH24\" } "
-         "TextureProperties { format \"RGBA\" }]",
+        {"pixelWidth 32 pixelHeight 32 textureProperties [TextureProperties { format \"DEPTH24\" } "
+         "TextureProperties { format \"RGBA32F\" }]",
          "CompositeTexture3DRenderCacheOpenGL: Unable to create OpenGLRenderTextureFBO"},
-        {"pixelWidth 0 pixelHeight 32 samples 4 textureProperties [TextureProperties { format \"DEPTH24\" } "
-         "TextureProperties { format \"RGBA\" }]",
+        {"pixelWidth 32 pixelHeight 32 samples 4 textureProperties [TextureProperties { format \"DEPTH24\" } "
+         "TextureProperties { format \"RGBA32F\" }]",
          "CompositeTexture3DRenderCacheOpenGL: Unable to create OpenGLRenderTextureFBOMultisample"},
     };
     for (const Case& c : cases) {
