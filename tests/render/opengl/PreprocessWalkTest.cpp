@@ -1035,11 +1035,12 @@ TEST_F(PreprocessWalkTest, AnInlineShowsItsAttachedContent) {
     Load("DEF Part Inline { url \"" + file.string() + "\" }\n");
     auto* part = dynamic_cast<Inline*>(env.world->GetChildren().GetNode(0));
     ASSERT_NE(nullptr, part);
-    // The walk has the content read as it meets the Inline; it shows once the frame has attached it.
+    // The walk has the content read as it meets the Inline, and shows it in the same frame.
     Frame();
-    EXPECT_TRUE(scene().objects.empty());
     ASSERT_TRUE(part->IsLoaded()) << env.TakeLog();
-    EXPECT_EQ(Inline::StateReady, part->GetState());
+    EXPECT_EQ(Inline::StateInUse, part->GetState());
+    EXPECT_EQ((std::vector<std::string>{"Inlined"}), Names(scene().objects));
+    // The frame's own attaching of arrived content finds nothing more to do.
     part->AttachLoadedContent();
     Frame();
     EXPECT_EQ((std::vector<std::string>{"Inlined"}), Names(scene().objects));

@@ -425,8 +425,12 @@ void OpenGLPreprocessVisitor::ConstVisit(const Inline& node) {
     if (node.GetState() == Inline::StateCachesFreed)
         embedded.SetState(Inline::StateInUse);
     if (!node.IsLoaded()) {
+        embedded.SetState(Inline::StateQueued);
         m_cacheBuilder->Enqueue(&embedded);
-        return;
+        // Built at once (not left queued behind a running build, nor waiting for its file): shown this frame.
+        if (node.GetState() != Inline::StateReady)
+            return;
+        embedded.AttachLoadedContent();
     }
     if (node.GetState() != Inline::StateInUse)
         return;
