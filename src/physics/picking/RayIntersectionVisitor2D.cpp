@@ -549,8 +549,8 @@ void RayIntersectionVisitor2D::_WalkCompositeTexture3D(NodeBase& node) {
         _SetPointerScene(textureScene);
     if (!texture.isPickable.GetValue())
         return;
-    const float width = static_cast<float>(texture.pixelWidth.GetValue() > 0 ? texture.pixelWidth.GetValue() : 64);
-    const float height = static_cast<float>(texture.pixelHeight.GetValue() > 0 ? texture.pixelHeight.GetValue() : 64);
+    const float width = static_cast<float>(texture.GetTargetWidth());
+    const float height = static_cast<float>(texture.GetTargetHeight());
     const Vec2<float> at = partner->hitTexCoord;
     const Matrix4<float> outerMatrix = partner->matrix;
     NodeBase* const outerSensorGroup = partner->currentSensorGroup;
