@@ -216,10 +216,7 @@ void MainWindow::Close() {
     }
     m_cursors.reset();
     m_cursorDevice.reset();
-    if (m_leaveFrameToExit)
-        platform::UiFrame::LeaveToProcessExit(std::move(m_frame));
-    else
-        m_frame.reset();
+    m_frame.reset();
 }
 
 void MainWindow::SetFullScreen(bool on) {

@@ -50,8 +50,6 @@ public:
     bool Create(int x, int y, int width, int height, const std::string& title, bool fullScreen) override;
     void CreateMenu() override;
     void Close() override;
-    // The process ends after the close: the toolkit's window is left to the exit instead of torn down.
-    void LeaveFrameToProcessExit() { m_leaveFrameToExit = true; }
     void SetFullScreen(bool on) override;
     bool AttachRenderSurface(uintptr_t parentWindow) override;
     void Resize(int width, int height) override;
@@ -268,7 +266,6 @@ private:
     // The screen size full screen asks for; 0 or less keeps the screen's own.
     int m_fullScreenWidth = -1;
     int m_fullScreenHeight = -1;
-    bool m_leaveFrameToExit = false;
     bool m_handled = false;
     std::string m_nextScreenshotPath;
     std::string m_statusParts[3];
