@@ -200,8 +200,7 @@ void MainWindow::Close() {
     if (m_toolbar && !m_toolbar->Save())
         m_registry->LogWarning("Unable to save the toolbar layout");
     if (m_history) {
-        // Every change was written when it was made; the exit writes only what is not yet in the file.
-        m_history->SaveIfChanged();
+        m_history->Save();
         m_history.reset();
     }
     if (m_engine) {

@@ -170,6 +170,22 @@ TEST(MainWindowCommands, RecentFilesFollowTheLengthSettingAndOutliveTheWindow) {
     EXPECT_EQ(names(), expected);
 }
 
+// The window's list is what the file holds after the window closes, whatever was written there meanwhile.
+TEST(MainWindowCommands, ClosingTheWindowWritesItsRecentFiles) {
+    Commands c;
+    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
+    const std::string path = c.registry->GetRecentFilesPath();
+    const auto read = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string written = read();
+    ASSERT_NE(written.find("two-viewpoints.wrl\r\n"), std::string::npos) << written;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "other.wrl\r\n";
+    c.window->Close();
+    EXPECT_EQ(read(), written);
+}
+
 TEST(MainWindowCommands, SwitchesSpeedsAndLocations) {
     Commands c;
     ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
