@@ -50,9 +50,12 @@ void MainWindow::RestoreSceneChanges() {
         m_registry->LogWarning("Unable to save the toolbar layout");
     if (m_toolbar->RestoreAfterScene())
         RefreshToolbar();
-    // The items a world removed come back before the next world is read.
-    if (m_menus->RestoreMenus())
+    // The items a world removed come back before the next world is read, in a bar built afresh: its Export
+    // Viewpoints is enabled, as a new bar's is.
+    if (m_menus->RestoreMenus()) {
+        m_exportViewpointsGreyed = false;
         RebuildMenus();
+    }
     if (m_cursors)
         m_cursors->SetWaitCursor();
     // Until the next world names itself, the window carries only the program's name: a load that fails

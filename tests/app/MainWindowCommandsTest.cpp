@@ -61,6 +61,17 @@ bool HasId(const std::vector<platform::UiMenuEntry>& entries, int id) {
     return false;
 }
 
+// 1 for an enabled item, 0 for a greyed one, -1 when no item has the id.
+int EnabledOf(const std::vector<platform::UiMenuEntry>& entries, int id) {
+    for (const platform::UiMenuEntry& entry : entries) {
+        if (entry.id == id)
+            return entry.enabled ? 1 : 0;
+        if (const int found = EnabledOf(entry.items, id); found >= 0)
+            return found;
+    }
+    return -1;
+}
+
 TEST(MainWindowCommands, ViewpointMenuAndGoToCommandsWalkTheDescribedViewpoints) {
     Commands c;
     ASSERT_TRUE(c.window->LoadUrl(kWorlds + "viewpoint-menu.x3dv", "", "", true, false, ""));
@@ -143,6 +154,27 @@ TEST(MainWindowCommands, AWorldsRemovalsLastUntilTheNextWorld) {
     EXPECT_NE(std::find(labels.begin(), labels.end(), "Fly"), labels.end());
     ASSERT_NE(c.window->GetHistory(), nullptr);
     EXPECT_NE(c.window->GetHistory()->GetEntries().front().find("two-viewpoints.wrl"), std::string::npos);
+}
+
+// The recorded viewpoints given up for another world grey Export Viewpoints; after a world that removed
+// menu items the bar is built afresh, where only the tour is greyed.
+TEST(MainWindowCommands, ABarRebuiltAfterAWorldsRemovalsGreysOnlyTheTour) {
+    Commands c;
+    const auto enabled = [&c](int id) {
+        return EnabledOf(c.window->GetMenus().BuildBar(c.window->GetMenuState()), id);
+    };
+    const struct {
+        const char* world;
+        int exportEnabled;
+    } cases[] = {{"two-viewpoints.wrl", 0}, {"viewpoint-menu.x3dv", 1}};
+    for (const auto& step : cases) {
+        ASSERT_TRUE(c.window->LoadUrl(kWorlds + step.world, "", "", true, false, ""));
+        // What the open commands do before the next world.
+        c.window->DiscardRecordedViewpoints();
+        ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
+        EXPECT_EQ(enabled(kCmdExportViewpoints), step.exportEnabled) << "after " << step.world;
+        EXPECT_EQ(enabled(kCmdViewpointTour), 0) << "after " << step.world;
+    }
 }
 
 TEST(MainWindowCommands, RecentFilesFollowTheLengthSettingAndOutliveTheWindow) {
