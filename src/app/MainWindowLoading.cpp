@@ -30,6 +30,9 @@ namespace {
 
 // The address field takes at most this many characters.
 constexpr int kOpenLocationMaxLength = 254;
+// In pixels: the dialog can be dragged wider or narrower within these, never taller.
+constexpr int kOpenLocationMinimumWidth = 100;
+constexpr int kOpenLocationMaximumWidth = 1000;
 
 bool LoadingWindowFileExists(const std::string& path) {
     double modified = 0.0;
@@ -212,7 +215,8 @@ bool MainWindow::PollLocation() {
 void MainWindow::AskOpenLocation() {
     std::string text = OpenLocationDefault(platform::GetClipboardText());
     if (platform::AskText(m_frame ? m_frame->GetNativeWindow() : nullptr, "Open Location",
-                          "Enter an Internet URL to Open:", text, kOpenLocationMaxLength, "Open"))
+                          "Enter an Internet URL to Open:", text, kOpenLocationMaxLength, "Open",
+                          kOpenLocationMinimumWidth, kOpenLocationMaximumWidth))
         OpenLocation(text);
 }
 
