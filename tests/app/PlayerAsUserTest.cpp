@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -985,10 +986,35 @@ TEST(PlayerAsUser, TheConsoleWindowIsMadeWhenFirstShownWithTheWholeLogSoFar) {
     ASSERT_NE(window, nullptr);
     EXPECT_NE(ShownText(window).find("WARNING: written before the console opened"), std::string::npos);
     EXPECT_TRUE(console->IsPaused());
+    player.registry->LogWarning("written while paused");
+    player.Frames(1);
+    EXPECT_EQ(ShownText(window).find("written while paused"), std::string::npos);
+    // The lines kept meanwhile show with the next one logged.
     console->SetPaused(false);
+    EXPECT_EQ(ShownText(window).find("written while paused"), std::string::npos) << "nothing logged since";
     player.registry->LogWarning("written while it is open");
     player.Frames(1);
-    EXPECT_NE(ShownText(window).find("WARNING: written while it is open"), std::string::npos);
+    EXPECT_NE(ShownText(window).find("WARNING: written while paused\r\nWARNING: written while it is open"),
+              std::string::npos)
+        << ShownText(window);
+
+    // Copy All takes the whole text (the toolkit hands it out with its line ends as line feeds); of an empty
+    // console it leaves the clipboard alone.
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    const auto copied = [clipboard] {
+        gchar* text = gtk_clipboard_wait_for_text(clipboard);
+        const std::string copy = text ? text : "(none)";
+        g_free(text);
+        return copy;
+    };
+    console->CopyAll();
+    std::string shown = console->GetText();
+    shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+    EXPECT_EQ(copied(), shown);
+    gtk_clipboard_set_text(clipboard, "kept", -1);
+    console->Clear();
+    console->CopyAll();
+    EXPECT_EQ(copied(), "kept");
     player.window->OnCommand(kCmdConsole);
     EXPECT_FALSE(player.manager->IsConsoleVisible());
 }
