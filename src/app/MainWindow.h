@@ -273,10 +273,11 @@ private:
     std::unique_ptr<CursorDevice> m_cursorDevice;
     std::unique_ptr<CursorManager> m_cursors;
     bool m_leftHeld = false;
-    // Full screen hides an idle pointer over the view: what the rule reads and whether it hid it.
+    // Full screen hides an idle pointer over the view: what the rule reads. A pointer hidden by the rule or
+    // by a world's request shows again at the next frame outside full screen, or after a movement.
     bool m_mouseInside = false;
     double m_lastActivity = 0.0;
-    bool m_idleHidden = false;
+    bool m_cursorHidden = false;
     std::unique_ptr<TouchGestureAnalyzer> m_touchAnalyzer;
     std::unique_ptr<RecorderHost> m_recorderHost;
     std::unique_ptr<Recorder> m_recorder;

@@ -499,6 +499,64 @@ TEST(PlayerAsUser, EscapeTypesNothingIntoAStringSensor) {
     EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "typed "), (std::vector<std::string>{"[a]", "[a7]"}));
 }
 
+// In full screen Escape still reaches the key sensors as a key (action key 26) and leaves full screen as a
+// character; a second Escape, windowed, is a key again and changes nothing.
+TEST(PlayerAsUser, EscapeReachesTheKeySensorsAndLeavesFullScreen) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("keys.wrl");
+    player.window->OnCommand(kCmdFullScreen);
+    ASSERT_TRUE(player.window->IsFullScreen());
+    player.registry->TakeLogText();
+    player.Type(GDK_KEY_Escape);
+    player.Frames(1);
+    EXPECT_FALSE(player.window->IsFullScreen());
+    player.Type(GDK_KEY_Escape);
+    player.Frames(1);
+    EXPECT_FALSE(player.window->IsFullScreen());
+    EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "action "), (std::vector<std::string>{"26", "26"}));
+}
+
+// A world's requests of one frame run in a fixed order against the state the frame began with: entering
+// and leaving full screen asked together toggle once; a pointer the world hid shows again at the next frame
+// of a window (in full screen it stays hidden while the pointer is idle).
+TEST(PlayerAsUser, AWorldsWindowRequestsActAsOneFrameAsksThem) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("two-viewpoints.wrl");
+    constexpr uint32_t kEnter = core::Registry::kRequestEnterFullScreen;
+    constexpr uint32_t kLeave = core::Registry::kRequestLeaveFullScreen;
+    const struct {
+        uint32_t requests;
+        bool fullScreen;
+    } steps[] = {{kEnter | kLeave, true}, {kEnter, true}, {kEnter | kLeave, false}, {kLeave, false}};
+    for (const auto& step : steps) {
+        player.registry->pendingRequests = step.requests;
+        player.Frames(1);
+        EXPECT_EQ(player.window->IsFullScreen(), step.fullScreen) << step.requests;
+    }
+
+    core::CursorManager* cursors = player.window->GetCursorManager();
+    player.registry->pendingRequests = core::Registry::kRequestHideCursor;
+    player.Frames(1);
+    EXPECT_TRUE(cursors->IsHidden()) << "hidden for the rest of the frame that asked";
+    player.Frames(1);
+    EXPECT_FALSE(cursors->IsHidden()) << "a window shows it again";
+    player.window->OnCommand(kCmdFullScreen);
+    player.registry->SetTimeOffset(-10.0);
+    player.registry->pendingRequests = core::Registry::kRequestHideCursor;
+    player.Frames(2);
+    EXPECT_TRUE(cursors->IsHidden()) << "full screen, no movement for ten seconds";
+    player.registry->SetTimeOffset(0.0);
+    player.window->OnCommand(kCmdFullScreen);
+    player.Frames(1);
+    EXPECT_FALSE(cursors->IsHidden()) << "out of full screen";
+}
+
 TEST(PlayerAsUser, DroppedFilesGoToTheDropSensorUnderThemOrOpenTheFirst) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
