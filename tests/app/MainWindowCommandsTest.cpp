@@ -318,7 +318,7 @@ TEST(MainWindowCommands, ExportWritesTheFormatOfTheChosenFilter) {
     Commands c;
     ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
     const std::string folder = c.folders.Config() + "/export";
-    fs::create_directories(folder);
+    fs::create_directories(folder + "/my.worlds");
     struct Case {
         int filter;
         const char* typed;
@@ -330,6 +330,8 @@ TEST(MainWindowCommands, ExportWritesTheFormatOfTheChosenFilter) {
         {1, "binary", "binary.wrl", true},
         {1, "named.wrl", "named.wrl", true},
         {2, "xml", "xml.x3d", false},
+        // A dot in a folder's name is not the file's extension.
+        {0, "my.worlds/plain", "my.worlds/plain.wrl", false},
     };
     for (const Case& c2 : cases) {
         c.window->SetNextExportChoice(folder + "/" + c2.typed, c2.filter);
