@@ -269,8 +269,6 @@ void Application::Shutdown() {
     try {
         if (m_registry)
             m_sceneManager = static_cast<SceneManager*>(m_registry->GetSceneManager());
-        if (m_processEndsAfterShutdown && m_mainWindow)
-            m_mainWindow->LeaveFrameToProcessExit();
         if (m_windowManager && m_windowManager->GetMainWindow()) {
             OWindow* window = m_windowManager->GetMainWindow();
             window->ReleaseWorldObjects();

@@ -38,9 +38,6 @@ public:
     virtual bool Start(int allowIntro, bool unused) = 0;
     virtual void Run();
     virtual void Shutdown() = 0;
-    // The process ends right after Shutdown (the player's launcher): Shutdown still saves and ends what it
-    // must, but leaves the toolkit's windows to the exit, which takes them with the display connection.
-    void SetProcessEndsAfterShutdown() { m_processEndsAfterShutdown = true; }
     // Without a parent: a top-level window at the saved geometry (ui::kUseDefault leaves a value to
     // the window manager). With one: the parent becomes the render surface.
     virtual bool CreateMainWindow(uintptr_t parentWindow, int x, int y, int width, int height);
@@ -84,7 +81,6 @@ protected:
     std::string m_versionText;
     bool m_windowCreated = false;
     bool m_withConsole = true;
-    bool m_processEndsAfterShutdown = false;
     std::string m_startFile;
 };
 

@@ -111,12 +111,13 @@ void ConsoleWindow::SetPaused(bool paused) {
         m_window->SetButtonLabel(kButtonPause, paused ? "_Resume" : "_Pause");
         m_window->SetFollowEnd(!paused);
     }
-    if (!paused)
-        ShowText();
+    // Lines kept while paused show with the next line logged, not at the resume.
 }
 
 void ConsoleWindow::CopyAll() const {
-    platform::UiTextWindow::CopyToClipboard(m_text);
+    // An empty console leaves the clipboard as it was.
+    if (!m_text.empty())
+        platform::UiTextWindow::CopyToClipboard(m_text);
 }
 
 void ConsoleWindow::ShowText() {

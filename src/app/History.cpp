@@ -26,34 +26,21 @@ bool History::Load() {
             m_entries.push_back(std::move(line));
         start = end + 1;
     }
-    m_fileCurrent = text == Text();
     return true;
 }
 
-std::string History::Text() const {
-    std::string text;
-    for (const std::string& entry : m_entries)
-        text += entry + "\r\n";
-    return text;
-}
-
-bool History::Save() {
+bool History::Save() const {
     std::ofstream file;
     OpenOutputFileStream(file, m_path, std::ios::binary | std::ios::trunc);
     if (!file)
         return false;
-    file << Text();
+    for (const std::string& entry : m_entries)
+        file << entry << "\r\n";
     file.close();
-    m_fileCurrent = static_cast<bool>(file);
-    return m_fileCurrent;
-}
-
-bool History::SaveIfChanged() {
-    return m_fileCurrent || Save();
+    return static_cast<bool>(file);
 }
 
 void History::Add(const std::string& url) {
-    m_fileCurrent = false;
     m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), url), m_entries.end());
     m_entries.insert(m_entries.begin(), url);
     if (m_maximumLength >= 0 && m_entries.size() > static_cast<size_t>(m_maximumLength))
@@ -62,10 +49,8 @@ void History::Add(const std::string& url) {
 
 void History::SetLength(int maximumLength) {
     m_maximumLength = maximumLength;
-    if (maximumLength >= 0 && m_entries.size() > static_cast<size_t>(maximumLength)) {
+    if (maximumLength >= 0 && m_entries.size() > static_cast<size_t>(maximumLength))
         m_entries.resize(static_cast<size_t>(maximumLength));
-        m_fileCurrent = false;
-    }
 }
 
 } // namespace core

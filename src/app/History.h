@@ -15,21 +15,17 @@ public:
     // False (the list unchanged) when the file cannot be read.
     bool Load();
     // False when the file cannot be written.
-    bool Save();
-    // Writes only when the file does not already hold exactly what Save would write.
-    bool SaveIfChanged();
+    bool Save() const;
     void Add(const std::string& url);
     void SetLength(int maximumLength);
     const std::vector<std::string>& GetEntries() const { return m_entries; }
 
 private:
     bool HasRoom() const { return m_maximumLength < 0 || m_entries.size() < static_cast<size_t>(m_maximumLength); }
-    std::string Text() const;
 
     std::string m_path;
     std::vector<std::string> m_entries;
     int m_maximumLength;
-    bool m_fileCurrent = false;
 };
 
 } // namespace core

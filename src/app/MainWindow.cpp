@@ -200,8 +200,7 @@ void MainWindow::Close() {
     if (m_toolbar && !m_toolbar->Save())
         m_registry->LogWarning("Unable to save the toolbar layout");
     if (m_history) {
-        // Every change was written when it was made; the exit writes only what is not yet in the file.
-        m_history->SaveIfChanged();
+        m_history->Save();
         m_history.reset();
     }
     if (m_engine) {
@@ -216,10 +215,7 @@ void MainWindow::Close() {
     }
     m_cursors.reset();
     m_cursorDevice.reset();
-    if (m_leaveFrameToExit)
-        platform::UiFrame::LeaveToProcessExit(std::move(m_frame));
-    else
-        m_frame.reset();
+    m_frame.reset();
 }
 
 void MainWindow::SetFullScreen(bool on) {
@@ -276,6 +272,7 @@ void MainWindow::Resize(int width, int height) {
 }
 
 void MainWindow::Render(bool force) {
+    ApplyIdleCursor();
     if (m_leftHeld || m_mouseInside)
         UpdatePointerCursor();
     OWindow::Render(force);
@@ -311,11 +308,30 @@ void MainWindow::SetFrameTimer(int milliseconds, bool on) {
 void MainWindow::ProcessUIRequests() {
     const uint32_t requests = m_registry->pendingRequests;
     m_registry->pendingRequests = 0;
-    if (requests & Registry::kRequestEnterFullScreen)
-        SetFullScreen(true);
-    if (requests & Registry::kRequestLeaveFullScreen)
-        SetFullScreen(false);
+    if (requests & Registry::kRequestLoadWorld) {
+        const std::string url = m_registry->pendingUrl;
+        m_registry->pendingUrl.clear();
+        if (!url.empty())
+            LoadUrl(url, std::string(), std::string(), true, true, std::string());
+    }
+    // Both asked in one frame: each is weighed against the state the frame began with, so one toggle runs.
+    const bool wasFullScreen = m_fullScreen;
+    if (((requests & Registry::kRequestEnterFullScreen) && !wasFullScreen) ||
+        ((requests & Registry::kRequestLeaveFullScreen) && wasFullScreen))
+        SetFullScreen(!wasFullScreen);
     WindowManager* manager = m_registry->GetWindowManager();
+    if (manager && (requests & Registry::kRequestQuit))
+        manager->Quit();
+    if (m_cursors) {
+        if (requests & Registry::kRequestShowCursor) {
+            m_cursors->SetHidden(false);
+            m_cursorHidden = false;
+        }
+        if (requests & Registry::kRequestHideCursor) {
+            m_cursors->SetHidden(true);
+            m_cursorHidden = true;
+        }
+    }
     void* parent = m_frame ? m_frame->GetNativeWindow() : nullptr;
     if (manager) {
         if (requests & Registry::kRequestShowConsole)
@@ -324,30 +340,12 @@ void MainWindow::ProcessUIRequests() {
             manager->HideConsole();
         if (requests & Registry::kRequestToggleConsole)
             ToggleConsole();
-        if (requests & Registry::kRequestQuit)
-            manager->Quit();
-        if (requests & Registry::kRequestSetFrameRate)
-            manager->SetMaxFrameRate(m_registry->requestedFrameRate);
-    }
-    if (requests & Registry::kRequestLoadWorld) {
-        const std::string url = m_registry->pendingUrl;
-        m_registry->pendingUrl.clear();
-        if (!url.empty())
-            LoadUrl(url, std::string(), std::string(), true, true, std::string());
-    }
-    if (m_cursors) {
-        if (requests & Registry::kRequestShowCursor) {
-            m_cursors->SetHidden(false);
-            m_idleHidden = false;
-        }
-        if (requests & Registry::kRequestHideCursor) {
-            m_cursors->SetHidden(true);
-            m_idleHidden = false;
-        }
     }
     if ((requests & Registry::kRequestLoadCursorFiles) && m_cursors)
         if (RootNode* root = ScenesOfWindow(m_registry)->GetCurrentRoot())
             m_cursors->LoadUserCursors(root->GetCursorFiles());
+    if (manager && (requests & Registry::kRequestSetFrameRate))
+        manager->SetMaxFrameRate(m_registry->requestedFrameRate);
 }
 
 void MainWindow::ReleaseWorldObjects() {
@@ -390,7 +388,6 @@ void MainWindow::ApplySceneSettings(const SceneSettings& settings) {
 
 void MainWindow::AfterFrame() {
     UpdateStatusBar();
-    ApplyIdleCursor();
     PollImport();
     PollLocation();
     if (m_updateChecker && m_updateChecker->IsFinished()) {

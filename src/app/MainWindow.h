@@ -50,8 +50,6 @@ public:
     bool Create(int x, int y, int width, int height, const std::string& title, bool fullScreen) override;
     void CreateMenu() override;
     void Close() override;
-    // The process ends after the close: the toolkit's window is left to the exit instead of torn down.
-    void LeaveFrameToProcessExit() { m_leaveFrameToExit = true; }
     void SetFullScreen(bool on) override;
     bool AttachRenderSurface(uintptr_t parentWindow) override;
     void Resize(int width, int height) override;
@@ -268,7 +266,6 @@ private:
     // The screen size full screen asks for; 0 or less keeps the screen's own.
     int m_fullScreenWidth = -1;
     int m_fullScreenHeight = -1;
-    bool m_leaveFrameToExit = false;
     bool m_handled = false;
     std::string m_nextScreenshotPath;
     std::string m_statusParts[3];
@@ -276,10 +273,11 @@ private:
     std::unique_ptr<CursorDevice> m_cursorDevice;
     std::unique_ptr<CursorManager> m_cursors;
     bool m_leftHeld = false;
-    // Full screen hides an idle pointer over the view: what the rule reads and whether it hid it.
+    // Full screen hides an idle pointer over the view: what the rule reads. A pointer hidden by the rule or
+    // by a world's request shows again at the next frame outside full screen, or after a movement.
     bool m_mouseInside = false;
     double m_lastActivity = 0.0;
-    bool m_idleHidden = false;
+    bool m_cursorHidden = false;
     std::unique_ptr<TouchGestureAnalyzer> m_touchAnalyzer;
     std::unique_ptr<RecorderHost> m_recorderHost;
     std::unique_ptr<Recorder> m_recorder;

@@ -118,13 +118,12 @@ void MainWindow::ApplyIdleCursor() {
         return;
     constexpr double kIdleSeconds = 5.0;
     const double idle = m_registry->GetEventTime() - m_lastActivity;
-    if (m_idleHidden && (!m_fullScreen || idle < kIdleSeconds)) {
+    if (m_cursorHidden && (!m_fullScreen || idle < kIdleSeconds)) {
         m_cursors->SetHidden(false);
-        m_idleHidden = false;
-    } else if (m_fullScreen && !m_idleHidden && m_mouseInside && idle > kIdleSeconds && !m_cursors->IsHidden()) {
-        // A pointer a world hid stays the world's to show again.
+        m_cursorHidden = false;
+    } else if (m_fullScreen && !m_cursorHidden && m_mouseInside && idle > kIdleSeconds) {
         m_cursors->SetHidden(true);
-        m_idleHidden = true;
+        m_cursorHidden = true;
     }
 }
 
@@ -199,10 +198,6 @@ intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, int
         return 0;
     case kMsgKeyDown: {
         const int key = static_cast<int>(wParam);
-        if (key == kKeyEscape && m_fullScreen) {
-            SetFullScreen(false);
-            return 0;
-        }
         int command = ShortcutCommand(key, modifiers);
         // The Pause and Stop keys act only on a recording that runs; a paused one resumes from the menu.
         if ((command == kCmdPause || command == kCmdStop) &&
@@ -230,10 +225,14 @@ intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, int
         return 0;
     }
     case kMsgChar:
-        // Enter ends a StringSensor's text on its key-down; as a character it would add nothing. Escape
-        // belongs to the window (it leaves full screen), never to the world's text.
-        if (root && wParam < 0x10000 && wParam != kCharEnter && wParam != kCharEscape)
+        // Escape as a character belongs to the window (its key-down still reaches the key sensors); Enter
+        // ends a StringSensor's text on its key-down, and as a character would add nothing.
+        if (wParam == kCharEscape) {
+            if (m_fullScreen)
+                SetFullScreen(false);
+        } else if (root && wParam < 0x10000 && wParam != kCharEnter) {
             DispatchCharacter(*root, static_cast<uint16_t>(wParam));
+        }
         return 0;
     case kMsgMouseMove:
     case kMsgLeftButtonDown:

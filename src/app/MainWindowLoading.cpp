@@ -30,6 +30,9 @@ namespace {
 
 // The address field takes at most this many characters.
 constexpr int kOpenLocationMaxLength = 254;
+// In pixels: the dialog can be dragged wider or narrower within these, never taller.
+constexpr int kOpenLocationMinimumWidth = 100;
+constexpr int kOpenLocationMaximumWidth = 1000;
 
 bool LoadingWindowFileExists(const std::string& path) {
     double modified = 0.0;
@@ -50,9 +53,12 @@ void MainWindow::RestoreSceneChanges() {
         m_registry->LogWarning("Unable to save the toolbar layout");
     if (m_toolbar->RestoreAfterScene())
         RefreshToolbar();
-    // The items a world removed come back before the next world is read.
-    if (m_menus->RestoreMenus())
+    // The items a world removed come back before the next world is read, in a bar built afresh: its Export
+    // Viewpoints is enabled, as a new bar's is.
+    if (m_menus->RestoreMenus()) {
+        m_exportViewpointsGreyed = false;
         RebuildMenus();
+    }
     if (m_cursors)
         m_cursors->SetWaitCursor();
     // Until the next world names itself, the window carries only the program's name: a load that fails
@@ -209,7 +215,8 @@ bool MainWindow::PollLocation() {
 void MainWindow::AskOpenLocation() {
     std::string text = OpenLocationDefault(platform::GetClipboardText());
     if (platform::AskText(m_frame ? m_frame->GetNativeWindow() : nullptr, "Open Location",
-                          "Enter an Internet URL to Open:", text, kOpenLocationMaxLength, "Open"))
+                          "Enter an Internet URL to Open:", text, kOpenLocationMaxLength, "Open",
+                          kOpenLocationMinimumWidth, kOpenLocationMaximumWidth))
         OpenLocation(text);
 }
 

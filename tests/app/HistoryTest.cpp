@@ -68,41 +68,4 @@ TEST_F(HistoryTest, AddMovesToTheFrontTrimsAndSavesWithCrLf) {
     EXPECT_FALSE(unwritable.Save());
 }
 
-TEST_F(HistoryTest, SaveIfChangedWritesOnlyWhatTheFileDoesNotHold) {
-    struct Case {
-        const char* file; // nullptr: no file
-        int length;
-        const char* added; // nullptr: nothing added
-        const char* written; // nullptr: the file is left as it is
-    };
-    const Case cases[] = {
-        {"a\r\nb\r\n", 5, nullptr, nullptr},
-        {"", 5, nullptr, nullptr},
-        {"a\nb\n", 5, nullptr, "a\r\nb\r\n"},
-        {"1\r\n2\r\n3\r\n", 2, nullptr, "1\r\n2\r\n"},
-        {"a\r\nunfinished", 5, nullptr, "a\r\n"},
-        {nullptr, 5, nullptr, ""},
-        {"a\r\nb\r\n", 5, "b", "b\r\na\r\n"},
-    };
-    for (const Case& c : cases) {
-        std::filesystem::remove(m_path);
-        if (c.file)
-            Write(c.file);
-        core::History history(m_path, c.length);
-        history.Load();
-        if (c.added)
-            history.Add(c.added);
-        // Written by another program since: left alone unless this list has something the file lacks.
-        Write("other\r\n");
-        EXPECT_TRUE(history.SaveIfChanged());
-        EXPECT_EQ(Read(), c.written ? c.written : "other\r\n") << (c.file ? c.file : "(none)");
-    }
-    core::History saved(m_path, 5);
-    saved.Add("x");
-    ASSERT_TRUE(saved.Save());
-    Write("other\r\n");
-    EXPECT_TRUE(saved.SaveIfChanged());
-    EXPECT_EQ(Read(), "other\r\n") << "a saved list is not written again";
-}
-
 } // namespace

@@ -61,6 +61,17 @@ bool HasId(const std::vector<platform::UiMenuEntry>& entries, int id) {
     return false;
 }
 
+// 1 for an enabled item, 0 for a greyed one, -1 when no item has the id.
+int EnabledOf(const std::vector<platform::UiMenuEntry>& entries, int id) {
+    for (const platform::UiMenuEntry& entry : entries) {
+        if (entry.id == id)
+            return entry.enabled ? 1 : 0;
+        if (const int found = EnabledOf(entry.items, id); found >= 0)
+            return found;
+    }
+    return -1;
+}
+
 TEST(MainWindowCommands, ViewpointMenuAndGoToCommandsWalkTheDescribedViewpoints) {
     Commands c;
     ASSERT_TRUE(c.window->LoadUrl(kWorlds + "viewpoint-menu.x3dv", "", "", true, false, ""));
@@ -145,6 +156,27 @@ TEST(MainWindowCommands, AWorldsRemovalsLastUntilTheNextWorld) {
     EXPECT_NE(c.window->GetHistory()->GetEntries().front().find("two-viewpoints.wrl"), std::string::npos);
 }
 
+// The recorded viewpoints given up for another world grey Export Viewpoints; after a world that removed
+// menu items the bar is built afresh, where only the tour is greyed.
+TEST(MainWindowCommands, ABarRebuiltAfterAWorldsRemovalsGreysOnlyTheTour) {
+    Commands c;
+    const auto enabled = [&c](int id) {
+        return EnabledOf(c.window->GetMenus().BuildBar(c.window->GetMenuState()), id);
+    };
+    const struct {
+        const char* world;
+        int exportEnabled;
+    } cases[] = {{"two-viewpoints.wrl", 0}, {"viewpoint-menu.x3dv", 1}};
+    for (const auto& step : cases) {
+        ASSERT_TRUE(c.window->LoadUrl(kWorlds + step.world, "", "", true, false, ""));
+        // What the open commands do before the next world.
+        c.window->DiscardRecordedViewpoints();
+        ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
+        EXPECT_EQ(enabled(kCmdExportViewpoints), step.exportEnabled) << "after " << step.world;
+        EXPECT_EQ(enabled(kCmdViewpointTour), 0) << "after " << step.world;
+    }
+}
+
 TEST(MainWindowCommands, RecentFilesFollowTheLengthSettingAndOutliveTheWindow) {
     Commands c;
     c.registry->SetSetting("config/interface/historyLength", 2);
@@ -168,6 +200,22 @@ TEST(MainWindowCommands, RecentFilesFollowTheLengthSettingAndOutliveTheWindow) {
     EXPECT_NE(c.registry->GetSceneManager()->GetPendingRoot()->GetWorldUrl().find("viewpoint-menu.x3dv"),
               std::string::npos);
     EXPECT_EQ(names(), expected);
+}
+
+// The window's list is what the file holds after the window closes, whatever was written there meanwhile.
+TEST(MainWindowCommands, ClosingTheWindowWritesItsRecentFiles) {
+    Commands c;
+    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
+    const std::string path = c.registry->GetRecentFilesPath();
+    const auto read = [&path] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string written = read();
+    ASSERT_NE(written.find("two-viewpoints.wrl\r\n"), std::string::npos) << written;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "other.wrl\r\n";
+    c.window->Close();
+    EXPECT_EQ(read(), written);
 }
 
 TEST(MainWindowCommands, SwitchesSpeedsAndLocations) {
@@ -270,7 +318,7 @@ TEST(MainWindowCommands, ExportWritesTheFormatOfTheChosenFilter) {
     Commands c;
     ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
     const std::string folder = c.folders.Config() + "/export";
-    fs::create_directories(folder);
+    fs::create_directories(folder + "/my.worlds");
     struct Case {
         int filter;
         const char* typed;
@@ -282,6 +330,8 @@ TEST(MainWindowCommands, ExportWritesTheFormatOfTheChosenFilter) {
         {1, "binary", "binary.wrl", true},
         {1, "named.wrl", "named.wrl", true},
         {2, "xml", "xml.x3d", false},
+        // A dot in a folder's name is not the file's extension.
+        {0, "my.worlds/plain", "my.worlds/plain.wrl", false},
     };
     for (const Case& c2 : cases) {
         c.window->SetNextExportChoice(folder + "/" + c2.typed, c2.filter);

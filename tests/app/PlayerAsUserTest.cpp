@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -498,6 +499,64 @@ TEST(PlayerAsUser, EscapeTypesNothingIntoAStringSensor) {
     EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "typed "), (std::vector<std::string>{"[a]", "[a7]"}));
 }
 
+// In full screen Escape still reaches the key sensors as a key (action key 26) and leaves full screen as a
+// character; a second Escape, windowed, is a key again and changes nothing.
+TEST(PlayerAsUser, EscapeReachesTheKeySensorsAndLeavesFullScreen) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("keys.wrl");
+    player.window->OnCommand(kCmdFullScreen);
+    ASSERT_TRUE(player.window->IsFullScreen());
+    player.registry->TakeLogText();
+    player.Type(GDK_KEY_Escape);
+    player.Frames(1);
+    EXPECT_FALSE(player.window->IsFullScreen());
+    player.Type(GDK_KEY_Escape);
+    player.Frames(1);
+    EXPECT_FALSE(player.window->IsFullScreen());
+    EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "action "), (std::vector<std::string>{"26", "26"}));
+}
+
+// A world's requests of one frame run in a fixed order against the state the frame began with: entering
+// and leaving full screen asked together toggle once; a pointer the world hid shows again at the next frame
+// of a window (in full screen it stays hidden while the pointer is idle).
+TEST(PlayerAsUser, AWorldsWindowRequestsActAsOneFrameAsksThem) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("two-viewpoints.wrl");
+    constexpr uint32_t kEnter = core::Registry::kRequestEnterFullScreen;
+    constexpr uint32_t kLeave = core::Registry::kRequestLeaveFullScreen;
+    const struct {
+        uint32_t requests;
+        bool fullScreen;
+    } steps[] = {{kEnter | kLeave, true}, {kEnter, true}, {kEnter | kLeave, false}, {kLeave, false}};
+    for (const auto& step : steps) {
+        player.registry->pendingRequests = step.requests;
+        player.Frames(1);
+        EXPECT_EQ(player.window->IsFullScreen(), step.fullScreen) << step.requests;
+    }
+
+    core::CursorManager* cursors = player.window->GetCursorManager();
+    player.registry->pendingRequests = core::Registry::kRequestHideCursor;
+    player.Frames(1);
+    EXPECT_TRUE(cursors->IsHidden()) << "hidden for the rest of the frame that asked";
+    player.Frames(1);
+    EXPECT_FALSE(cursors->IsHidden()) << "a window shows it again";
+    player.window->OnCommand(kCmdFullScreen);
+    player.registry->SetTimeOffset(-10.0);
+    player.registry->pendingRequests = core::Registry::kRequestHideCursor;
+    player.Frames(2);
+    EXPECT_TRUE(cursors->IsHidden()) << "full screen, no movement for ten seconds";
+    player.registry->SetTimeOffset(0.0);
+    player.window->OnCommand(kCmdFullScreen);
+    player.Frames(1);
+    EXPECT_FALSE(cursors->IsHidden()) << "out of full screen";
+}
+
 TEST(PlayerAsUser, DroppedFilesGoToTheDropSensorUnderThemOrOpenTheFirst) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
@@ -985,10 +1044,35 @@ TEST(PlayerAsUser, TheConsoleWindowIsMadeWhenFirstShownWithTheWholeLogSoFar) {
     ASSERT_NE(window, nullptr);
     EXPECT_NE(ShownText(window).find("WARNING: written before the console opened"), std::string::npos);
     EXPECT_TRUE(console->IsPaused());
+    player.registry->LogWarning("written while paused");
+    player.Frames(1);
+    EXPECT_EQ(ShownText(window).find("written while paused"), std::string::npos);
+    // The lines kept meanwhile show with the next one logged.
     console->SetPaused(false);
+    EXPECT_EQ(ShownText(window).find("written while paused"), std::string::npos) << "nothing logged since";
     player.registry->LogWarning("written while it is open");
     player.Frames(1);
-    EXPECT_NE(ShownText(window).find("WARNING: written while it is open"), std::string::npos);
+    EXPECT_NE(ShownText(window).find("WARNING: written while paused\r\nWARNING: written while it is open"),
+              std::string::npos)
+        << ShownText(window);
+
+    // Copy All takes the whole text (the toolkit hands it out with its line ends as line feeds); of an empty
+    // console it leaves the clipboard alone.
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    const auto copied = [clipboard] {
+        gchar* text = gtk_clipboard_wait_for_text(clipboard);
+        const std::string copy = text ? text : "(none)";
+        g_free(text);
+        return copy;
+    };
+    console->CopyAll();
+    std::string shown = console->GetText();
+    shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+    EXPECT_EQ(copied(), shown);
+    gtk_clipboard_set_text(clipboard, "kept", -1);
+    console->Clear();
+    console->CopyAll();
+    EXPECT_EQ(copied(), "kept");
     player.window->OnCommand(kCmdConsole);
     EXPECT_FALSE(player.manager->IsConsoleVisible());
 }

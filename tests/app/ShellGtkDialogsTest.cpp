@@ -256,6 +256,20 @@ TEST(ShellGtkDialogs, DriverWarningTellsTheTickedBoxOnlyAtOk) {
 
 } // namespace
 
+// The window's size once the server has placed a resize asked for.
+std::pair<int, int> ResizedTo(GtkWindow* window, int width, int height) {
+    gtk_window_resize(window, width, height);
+    std::pair<int, int> size;
+    for (int i = 0; i < 50; ++i) {
+        platform::DispatchAllUiEvents();
+        g_usleep(10000);
+        platform::DispatchAllUiEvents();
+    }
+    gtk_window_get_size(window, &size.first, &size.second);
+    return size;
+}
+
+// Open Location can be made wider, up to 1000 pixels, or narrower, but never taller or shorter.
 TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
@@ -264,7 +278,11 @@ TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
     std::string prompt;
     int maxLength = 0;
     bool hasOpen = false;
+    std::pair<int, int> shown, wide, narrow;
     DialogResponder responder("Open Location", [&](GtkDialog* dialog) {
+        gtk_window_get_size(GTK_WINDOW(dialog), &shown.first, &shown.second);
+        wide = ResizedTo(GTK_WINDOW(dialog), 2000, shown.second + 200);
+        narrow = ResizedTo(GTK_WINDOW(dialog), 50, 20);
         std::vector<GtkWidget*> labels, entries;
         CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_LABEL(w); }, labels);
         CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_ENTRY(w); }, entries);
@@ -280,6 +298,10 @@ TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
     EXPECT_EQ(prompt, "Enter an Internet URL to Open:");
     EXPECT_EQ(maxLength, 254);
     EXPECT_TRUE(hasOpen);
+    EXPECT_EQ(wide, std::make_pair(1000, shown.second));
+    EXPECT_EQ(narrow.second, shown.second);
+    EXPECT_GE(narrow.first, 100);
+    EXPECT_LT(narrow.first, shown.first);
 }
 
 // World Information shows the title, the info strings each ended by CR LF, and the world's file name, each in

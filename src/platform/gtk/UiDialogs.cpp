@@ -276,21 +276,42 @@ void RunListCustomizeDialog(void* parent, const std::string& title, const std::s
 }
 
 bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text,
-             int maxLength, const std::string& acceptLabel) {
+             int maxLength, const std::string& acceptLabel, int minimumWidth, int maximumWidth) {
     if (!InitializeUi())
         return false;
     GtkWidget* dialog = NewDialog(parent, title, true, acceptLabel.c_str());
     GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
     gtk_container_set_border_width(GTK_CONTAINER(area), 8);
-    gtk_box_pack_start(GTK_BOX(area), gtk_label_new(prompt.c_str()), FALSE, FALSE, 4);
+    GtkWidget* label = gtk_label_new(prompt.c_str());
+    gtk_box_pack_start(GTK_BOX(area), label, FALSE, FALSE, 4);
     GtkWidget* entry = gtk_entry_new();
     if (maxLength > 0)
         gtk_entry_set_max_length(GTK_ENTRY(entry), maxLength);
     gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
     gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
-    gtk_entry_set_width_chars(GTK_ENTRY(entry), 50);
+    const bool sized = maximumWidth > 0;
+    if (sized) {
+        // The prompt and the entry give way to a narrower window; the entry asks for its usual width first.
+        gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+        gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+        gtk_entry_set_width_chars(GTK_ENTRY(entry), 0);
+        gtk_entry_set_max_width_chars(GTK_ENTRY(entry), 50);
+    } else {
+        gtk_entry_set_width_chars(GTK_ENTRY(entry), 50);
+    }
     gtk_box_pack_start(GTK_BOX(area), entry, TRUE, TRUE, 4);
     gtk_widget_show_all(dialog);
+    if (sized) {
+        int width = 0, height = 0;
+        gtk_window_get_size(GTK_WINDOW(dialog), &width, &height);
+        GdkGeometry limits{};
+        limits.min_width = minimumWidth;
+        limits.max_width = maximumWidth;
+        limits.min_height = height;
+        limits.max_height = height;
+        gtk_window_set_geometry_hints(GTK_WINDOW(dialog), nullptr, &limits,
+                                      static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    }
     const bool accepted = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
     if (accepted)
         text = gtk_entry_get_text(GTK_ENTRY(entry));

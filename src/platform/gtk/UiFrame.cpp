@@ -582,19 +582,6 @@ void UiFrame::State::FillToolbar(const std::vector<UiToolButton>& buttons) {
     }
 }
 
-void UiFrame::LeaveToProcessExit(std::unique_ptr<UiFrame> frame) {
-    if (!frame)
-        return;
-    if (frame->m_state) {
-        frame->m_state->handlers = Handlers();
-        frame->m_state->RestoreScreenSize();
-        frame->m_state->ReleaseScreenSaver();
-    }
-    // Held from a static, so a leak check at the exit does not count the frame.
-    static auto* const left = new std::vector<std::unique_ptr<UiFrame>>();
-    left->push_back(std::move(frame));
-}
-
 UiFrame::~UiFrame() {
     if (!m_state)
         return;

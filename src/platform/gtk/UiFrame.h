@@ -84,10 +84,6 @@ public:
     UiFrame(const UiFrame&) = delete;
     UiFrame& operator=(const UiFrame&) = delete;
 
-    // For a process about to end: the handlers are dropped and the window is kept, never torn down, until
-    // the exit takes it with the display connection; what it is sent from now on reaches no owner.
-    static void LeaveToProcessExit(std::unique_ptr<UiFrame> frame);
-
     // Null when there is no display. Negative geometry values leave the choice to the window manager. The
     // toolbar is drawn as SetToolbar's two flags say. viewSamples: the samples per pixel the view's OpenGL
     // drawing will ask for (0 for none); its window takes a visual with that many, or the most below it the

@@ -111,6 +111,11 @@ TEST(UrlInfoTest, GetUrlAndBaseUrl) {
     EXPECT_EQ(UrlInfo("t.png", world.GetBaseUrl()).GetUrl(), "http://h/w/t.png");
     UrlInfo root("http://h/world.wrl");
     EXPECT_EQ(UrlInfo("t.png", root.GetBaseUrl()).GetUrl(), "http://h/t.png");
+    // Without a host the first folder must not turn into one: what lies beside the file is found beside it.
+    UrlInfo hostless("http:///a/b/world.wrl");
+    EXPECT_EQ(hostless.GetBaseUrl(), "http:///a/b");
+    EXPECT_EQ(hostless.GetUrl(), "a/b/world.wrl");
+    EXPECT_EQ(UrlInfo("t.png", hostless.GetBaseUrl()).GetUrl(), "a/b/t.png");
     EXPECT_EQ(UrlInfo("http://h/a/b").GetPathSegments(), (std::vector<std::string>{"a"}));
     EXPECT_EQ(UrlInfo("http://h/a/b/c/d.png").GetPathSegments(), (std::vector<std::string>{"a", "b", "c"}));
 }
