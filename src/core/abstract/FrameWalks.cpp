@@ -39,8 +39,17 @@ void FrameWalks::InitializeScripts(RootContext& context) {
     context.GetFrameList(RootContext::NewScriptList).ForEach([](NodeBase* node) {
         static_cast<ScriptBase*>(node)->Load();
     });
-    while (NodeBase* node = context.GetFrameList(RootContext::NewScriptList).PopFront())
-        static_cast<ScriptBase*>(node)->Initialize();
+    // A script whose top-level code asked for this walk (making nodes from text) is still being made.
+    std::vector<NodeBase*> loading;
+    while (NodeBase* node = context.GetFrameList(RootContext::NewScriptList).PopFront()) {
+        auto* script = static_cast<ScriptBase*>(node);
+        if (script->IsLoading())
+            loading.push_back(node);
+        else
+            script->Initialize();
+    }
+    for (NodeBase* node : loading)
+        context.QueueScript(node);
     std::vector<RootContext*> children = context.GetChildContexts();
     for (RootContext* child : children)
         InitializeScripts(*child);

@@ -23,6 +23,9 @@ public:
     virtual void Load() {}
     // Runs the script's initialisation once.
     virtual void Initialize() = 0;
+    // True while the script's own top-level code runs: a walk it starts from there leaves it to the walk
+    // that loads it.
+    virtual bool IsLoading() const { return false; }
     // Each runs the step of the script; true when it ran.
     virtual bool PrepareEvents() = 0;
     virtual bool EventsProcessed() = 0;

@@ -147,6 +147,12 @@ void Script::Load() {
     if (m_sources.empty())
         return;
     SPtr<NodeBase> keep(this);
+    m_runningTopLevel = true;
+    _LoadEngines();
+    m_runningTopLevel = false;
+}
+
+void Script::_LoadEngines() {
     if (m_declaration) {
         bool pending = false;
         OScriptBase* declared = m_declaration->_DeclarationEngine(pending);

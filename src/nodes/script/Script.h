@@ -56,6 +56,7 @@ public:
 
     void Load() override;
     void Initialize() override;
+    bool IsLoading() const override { return m_runningTopLevel; }
     bool PrepareEvents() override;
     bool EventsProcessed() override;
     void ReleaseHeldNodes() override;
@@ -77,6 +78,8 @@ private:
     // Makes the engines from the sources in order, the first that loads running the script (its
     // top-level code runs). False while a source's file is still downloading: the next call goes on
     // from that source.
+    // Load's work: the engines are made and the top-level code runs, or a source file is still on its way.
+    void _LoadEngines();
     bool _CreateEngines();
     // The declaration's engine for a copy to take over; `pending` while its file is on its way.
     OScriptBase* _DeclarationEngine(bool& pending);
@@ -97,6 +100,8 @@ private:
     bool m_listEnded = false;
     bool m_queued = false;
     bool m_loaded = false;
+    // The engines are being made: the script's top-level code runs.
+    bool m_runningTopLevel = false;
     // Initialisation was asked for while a source's file was on its way: the script starts when it is here.
     bool m_startWhenLoaded = false;
     bool m_initialized = false;
