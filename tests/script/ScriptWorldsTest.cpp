@@ -467,11 +467,21 @@ TEST(ScriptWorlds, PrototypeCopiesTakeOverTheDeclaredState) {
 
 // A copy of a running script, such as one in a world made of copies, starts from the script's state.
 TEST(ScriptWorlds, ACopyOfARunningScriptGoesOnFromItsState) {
-    const worldload::WorldLoadReport report = RunWorld("script_copy.wrl", 0.05);
+    const worldload::WorldLoadReport report = RunWorld("script_copy.wrl", 0.1);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
-    EXPECT_THAT(text, HasSubstr("counter init 11 1\ncounter init 12 2\n"));
+    EXPECT_THAT(text, HasSubstr("counter init 11 1\ncounter goes on 11 1\n"));
     EXPECT_EQ(text.find("counter top level"), text.rfind("counter top level")) << text;
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// The script of a world made from text started when the text was read; the world it becomes runs it on.
+TEST(ScriptWorlds, AWorldMadeFromTextKeepsItsStartedScript) {
+    const worldload::WorldLoadReport report = RunWorld("replace_made_world.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("made initialize\nmade goes on\n"));
+    EXPECT_EQ(text.find("made initialize"), text.rfind("made initialize")) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 

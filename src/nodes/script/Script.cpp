@@ -112,9 +112,11 @@ NodeBase* Script::Clone(NodeField* parentField, Namespace* target) {
     if (IsInProtoDefinition()) {
         copy->m_declaration = this;
     } else if (m_loaded && m_engine && m_engine->GetEngineType() == OScriptBase::kEngineInterpreter) {
-        // A copy of a running script goes on from where the script is now.
+        // A copy of a running script goes on from where the script is now: one that has started is not
+        // started again.
         copy->_TakeOverEngine(*m_engine);
         copy->m_loaded = true;
+        copy->m_initialized = m_initialized;
     }
     return copy;
 }
