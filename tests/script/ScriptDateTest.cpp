@@ -51,6 +51,9 @@ TEST_F(ScriptDates, TextsFieldsAndArithmetic) {
         {"print(Date.parse('2018-11-26 10:20:30') == Date.parse('2018-11-26T10:20:30Z'))", "true"},
         {"print(Date.parse('2018-11-26T10:20:30+01:00') == Date.parse('2018-11-26T09:20:30Z'))", "true"},
         {"print(Date.UTC(2018, 10, 26) == Date.parse('2018-11-26'))", "true"},
+        {"n = 0; function f() { n++; return 2018; } d = Date.UTC(f()); e = Date.UTC(); "
+         "print(n + ' ' + (Math.abs(d.getTime() - new Date().getTime()) < 60000) + ' ' + (e.getFullYear() > 2000))",
+         "0 true true"},
         {"print(isNaN(Date.parse('soon')) + ' ' + isNaN(Date.parse()))", "true true"},
         {"d = new Date(2018, 10, 26, 10, 20, 30); print(Date.parse(d.toLocaleString()) == d.getTime())", "true"},
         {"d = new Date(0); d.setMilliseconds(40000); print(d.getTime())", "40000"},

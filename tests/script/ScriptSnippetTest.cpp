@@ -378,6 +378,8 @@ TEST(ScriptSnippets, MathObject) {
         {"print(Math.atan2(1, 1) * 4)", "3.14159"},
         {"print(Math.noise(1, 2, 3) + ' ' + Math.noise())", "0 0"},
         {"ok = true; for (i = 0; i < 1000; i++) { r = Math.random(); if (r < 0 || r >= 1) ok = false } print(ok)", "true"},
+        // Arguments no method reads are still evaluated.
+        {"n = 0; function f() { n++; return 1; } Math.random(f(), f()); print(n)", "2"},
         {"x = Math.PIE", "WARNING: Math does not have a member called PIE (in script starting at line 1 in test.wrl )"},
         {"Math.nothing()", "WARNING: Math does not have a method called nothing (in script starting at line 1 in test.wrl )"},
         // Math's members are no places to write to.
@@ -387,6 +389,7 @@ TEST(ScriptSnippets, MathObject) {
         // There is one Math object, however often it is named.
         {"print((Math == Math) + ' ' + (Math === Math) + ' ' + (Math == 1))", "true true false"},
     });
+    EXPECT_EQ(RunScriptSnippet("n = 0; function f() { n++; return 1; } Math.randomGaussian(f()); print(n)"), "1");
 }
 
 } // namespace

@@ -390,8 +390,12 @@ ScriptValue ScriptDateType::CallMethod(ScriptInterpreter& interpreter, int code,
             return ScriptValue::Double(DateNaN());
         return ScriptValue::Number(ScriptDate::Parse(arguments.Evaluate(0).ToString()));
     }
-    if (code == ScriptMethod::UTC)
+    if (code == ScriptMethod::UTC) {
+        // Without at least a year and a month, as the global UTC(...): a date of now, nothing evaluated.
+        if (arguments.Count() < 2)
+            return ScriptValue::Object(new ScriptDate(ScriptDate::Now()));
         return ScriptValue::Number(ScriptDate::FromFields(interpreter, arguments, true));
+    }
     interpreter.Warning("Date does not have a static method called " + name);
     return ScriptValue();
 }

@@ -362,6 +362,12 @@ double ImprovedNoise(double px, double py, double pz) {
                                          NoiseGrad(p(BB + 1), x - 1, y - 1, z - 1))));
 }
 
+// A method that reads no argument still evaluates the two every method takes, for what they do.
+void EvaluateUnreadArguments(const ScriptArguments& arguments) {
+    for (size_t i = 0; i < arguments.Count() && i < 2; ++i)
+        arguments.Evaluate(i);
+}
+
 } // namespace
 
 bool ScriptMath::HasMember(const std::string& name) const {
@@ -395,8 +401,10 @@ ScriptValue ScriptMath::CallMethod(ScriptInterpreter& interpreter, int code, con
     size_t count = arguments.Count();
     switch (code) {
     case ScriptMethod::Random:
+        EvaluateUnreadArguments(arguments);
         return ScriptValue::Double(NextRandom() / (kRandomMax + 1.0));
     case ScriptMethod::RandomGaussian: {
+        EvaluateUnreadArguments(arguments);
         // Two pi rounded to a float and widened.
         const double u1 = NextRandom() / static_cast<double>(kRandomMax);
         const double u2 = NextRandom() / static_cast<double>(kRandomMax);
