@@ -137,7 +137,9 @@ TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
              "xml [X3DScene] 1 1 2 3 true false\n",
              "vrml 2 #DEF G\nGroup{} v Shape{} 2 undefined\n",
              "routed translation 1\n",
-             "WARNING: Browser.createX3DFromString() : unable to parse the scene text",
+             // Text no reader takes is reported by the readers alone.
+             "WARNING: VRMLParser: Error near line 2 : syntax error, unexpected end of file\n"
+             "X3DParser:: Error at line 0, position 0, 'Error document empty.'\nempty 0 0",
              "empty 0 0 undefined undefined\n",
              "WARNING: Browser does not have a method called importDocument",
              "import undefined\n",
@@ -196,17 +198,15 @@ TEST_F(BrowserScenesWorld, ScenesFromUrlsAreReadBeforeTheCallReturns) {
     for (const std::string& line : {
              std::string("at once [X3DScene] 2 4 5 6\n"),
              std::string("local 1 7 8 9\n"),
-             "Browser.createX3DFromURL() : unable to load " + server.Url("/missing.wrl"),
-             "Browser.createX3DFromURL() : unable to load " + closed,
-             std::string("unread 0 0\n"),
+             // What does not load is reported by the downloader alone.
+             "CONTENT: " + server.Url("/missing.wrl") + " unavailable. Status 404\n",
+             "CONTENT: " + closed + " unavailable. Status 0\nunread 0 0\n",
              std::string(
                  "Browser.createX3DFromURL() reads only http, https and local files: ftp://127.0.0.1/x.wrl"),
-             std::string("Browser.createX3DFromURL() : unable to load nothing-here.wrl"),
-             std::string("Browser.createX3DFromURL() : unable to load undefined"),
              std::string("refused 0 0 0 undefined\n"),
-             std::string("Browser.createX3DFromURL() : unable to load local.wrl,b.wrl"),
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("unable to load"))) << text;
     EXPECT_EQ(server.Requests("/scene.x3dv"), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
 }

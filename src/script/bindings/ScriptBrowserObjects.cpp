@@ -291,7 +291,7 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
         return CreateScriptNodesFromText(interpreter, m_node, text.ToString(), "vrml", true);
     }
     if (name == "createX3DFromString")
-        return _CreateSceneFromString(interpreter, arguments);
+        return _CreateSceneFromString(arguments);
     if (name == "createVrmlFromURL")
         return _CreateFromUrl(interpreter, arguments);
     if (name == "createX3DFromURL")
@@ -432,17 +432,15 @@ double ScriptCurrentSpeed(NodeBase* scriptNode) {
     return avatar ? std::fabs(static_cast<double>(avatar->currentSpeed)) : 0.0;
 }
 
-ScriptValue ScriptBrowserObject::_CreateSceneFromString(ScriptInterpreter& interpreter,
-                                                        const ScriptArguments& arguments) {
+ScriptValue ScriptBrowserObject::_CreateSceneFromString(const ScriptArguments& arguments) {
     if (arguments.Count() != 1 || !m_node)
         return ScriptValue();
     const ScriptValue textValue = arguments.Evaluate(0);
     if (!textValue.IsString())
         return ScriptValue();
+    // Text that no reader takes is reported by the readers; the scene stays empty.
     bool read = false;
     SPtr<RootNode> root = ReadSceneForScript(m_node, textValue.GetText(), read);
-    if (!read)
-        interpreter.Warning("Browser.createX3DFromString() : unable to parse the scene text");
     return ScriptValue::Object(new ScriptSceneObject(m_node, root.Get()));
 }
 
@@ -482,11 +480,10 @@ SPtr<RootNode> LoadSceneForScript(NodeBase* scriptNode, const std::string& url, 
         return root;
     }
     // Read before the call returns, downloads included: the script finds the root nodes on its next line.
+    // What cannot be fetched or read is reported by the downloader and the readers; the scene stays empty.
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
-    if (!loader || !loader->LoadSceneFromUrl(url, &root->GetChildren(), ScriptWorldBaseUrl(scriptNode), std::string(), false)) {
+    if (!loader || !loader->LoadSceneFromUrl(url, &root->GetChildren(), ScriptWorldBaseUrl(scriptNode), std::string(), false))
         root->GetChildren().Clear();
-        warning = "Browser.createX3DFromURL() : unable to load " + url;
-    }
     return root;
 }
 

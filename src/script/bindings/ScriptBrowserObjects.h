@@ -37,7 +37,7 @@ public:
 private:
     ScriptValue _CreateFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     // A scene object over a new root read from the text, X3D first when it starts with '<'.
-    ScriptValue _CreateSceneFromString(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
+    ScriptValue _CreateSceneFromString(const ScriptArguments& arguments);
     // A scene object over a new root read from the URL before the call returns.
     ScriptValue _CreateSceneFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     ScriptValue _Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments, bool add);
@@ -91,8 +91,8 @@ double ScriptCurrentSpeed(NodeBase* scriptNode);
 // createX3DFromString: a new root read from the text, X3D first when it starts with '<'; `read` tells
 // whether a reader took it.
 SPtr<RootNode> ReadSceneForScript(NodeBase* scriptNode, const std::string& text, bool& read);
-// createX3DFromURL: a new root read from the URL before the call returns (empty, with a warning, when the
-// URL is refused or does not load).
+// createX3DFromURL: a new root read from the URL before the call returns; empty when the URL does not load,
+// and empty with a warning when its scheme is refused.
 SPtr<RootNode> LoadSceneForScript(NodeBase* scriptNode, const std::string& url, std::string& warning);
 // createVrmlFromURL: the nodes read from the URL, delivered to the node's MFNode input field of that exact
 // name; false when nothing was read. A file that must still be downloaded is delivered in the frame that

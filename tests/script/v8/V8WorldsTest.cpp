@@ -272,7 +272,6 @@ TEST(V8Worlds, BrowserMembersAndAReplacedWorld) {
              "vrml 2 undefined\n",
              "WARNING: Unable to parse \"Nonsense {\"\n",
              "fromURL 7 8 9\n",
-             "WARNING: Browser.createX3DFromURL() : unable to load javascript:alert(1)\n",
              "holder 1 7 8 9\n",
              "loadURLString \"\" undefined\n",
              "WARNING: Browser.loadURL() opens only http, https, ftp and mailto addresses: /etc/passwd\n",
@@ -282,6 +281,8 @@ TEST(V8Worlds, BrowserMembersAndAReplacedWorld) {
              "made 1 2 3\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
+    // A URL that reads nothing is the downloader's and the readers' to report.
+    EXPECT_THAT(text, Not(HasSubstr("createX3DFromURL"))) << text;
 }
 
 // SFImage (members, copies, sizes out of range refused), MFImage element views that outlive their element,
