@@ -10,6 +10,7 @@
 #include "app/sai/SAIPageObject.h"
 #include "core/abstract/SceneFromSource.h"
 #include "core/abstract/ViewpointBase.h"
+#include "core/module/RayIntersectorBase.h"
 #include "core/module/SceneLoaderBase.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/scene/RootNode.h"
@@ -100,6 +101,10 @@ void SAIReplaceWorld(Registry* registry, RootNode* scene) {
         scene = manager->GetCurrentRoot();
     if (!scene)
         return;
+    // The pointer's hold on the shown world's nodes goes first, so that world can go once nothing else holds it.
+    if (Avatar* shown = SAIWorldAvatar(manager->GetCurrentRoot()))
+        if (RayIntersectorBase* intersector = shown->GetRayIntersector())
+            intersector->ResetPickState();
     manager->SetPendingRoot(scene);
     manager->ActivateLoadedScene();
     if (Avatar* avatar = SAIWorldAvatar(manager->GetCurrentRoot()))
