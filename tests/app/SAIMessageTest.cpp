@@ -27,6 +27,8 @@
 #include "core/scene/AvatarBase.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
+#include "physics/picking/RayIntersector.h"
+#include "runtime/Avatar.h"
 #include "runtime/SceneFrame.h"
 #include "runtime/SceneManager.h"
 
@@ -608,6 +610,54 @@ TEST(SAIMessage, SceneMessagesDescribeTheSceneAndKeepItsDeclarations) {
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->GetExecutionContext(false), made);
     EXPECT_EQ(node->GetRootContext(false), s.world->GetRootContext(false));
+}
+
+// The shown world's pointer state holds its nodes: a new world lets go of them before it is shown.
+TEST(SAIMessage, ReplacingTheWorldForgetsWhatThePointerWasOver) {
+    Session s;
+    auto* avatar = dynamic_cast<core::Avatar*>(static_cast<core::RootNode*>(s.world)->GetAvatar());
+    ASSERT_NE(avatar, nullptr);
+    auto* intersector = dynamic_cast<core::picking::RayIntersector*>(avatar->GetRayIntersector());
+    ASSERT_NE(intersector, nullptr);
+    intersector->GetVisitor().overGroup = s.Named("T");
+    intersector->GetVisitor().activeGroup = s.Named("T");
+    const std::string text = "#VRML V2.0 utf8\nGroup {}";
+    void* scene = nullptr;
+    ASSERT_EQ(Send(8, {s.app.get(), const_cast<std::string*>(&text)}, {&scene}), kOk);
+    EXPECT_EQ(Send(5, {s.app.get(), scene}), kOk);
+    EXPECT_EQ(intersector->GetVisitor().overGroup.Get(), nullptr);
+    EXPECT_EQ(intersector->GetVisitor().activeGroup.Get(), nullptr);
+}
+
+// A write with nothing to announce (an empty list, the node a field holds already) sends no event when the
+// field is not handed to a node; a real change still does.
+TEST(SAIMessage, AWriteWithNothingToAnnounceSendsNoEvent) {
+    Session s;
+    PageObject keysListener, geometryListener;
+    Session::Field keys = s.GetField(s.Named("KEYS"), "key");
+    Send(51, {&keys.index, keys.node, &keys.index, keys.node, &keysListener, nullptr});
+    Session::Field geometry = s.GetField(s.Named("S"), "geometry");
+    Send(51, {&geometry.index, geometry.node, &geometry.index, geometry.node, &geometryListener, nullptr});
+    keys.node = geometry.node = nullptr;
+    const std::vector<float> none;
+    EXPECT_EQ(s.Set(keys, &none), kOk);
+    std::vector<float>* stored = nullptr;
+    EXPECT_EQ(s.Get(keys, &stored), kOk);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->empty());
+    core::NodeBase* box = nullptr;
+    EXPECT_EQ(s.Get(geometry, &box), kOk);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(s.Set(geometry, box), kOk);
+    EXPECT_TRUE(keysListener.calls.empty());
+    EXPECT_TRUE(geometryListener.calls.empty());
+    const std::vector<float> one = {0.5f};
+    EXPECT_EQ(s.Set(keys, &one), kOk);
+    EXPECT_EQ(s.Set(geometry, nullptr), kOk);
+    EXPECT_EQ(keysListener.calls.size(), 1u);
+    EXPECT_EQ(geometryListener.calls.size(), 1u);
+    Send(52, {keys.field, &keysListener});
+    Send(52, {geometry.field, &geometryListener});
 }
 
 TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {

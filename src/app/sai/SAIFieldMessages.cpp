@@ -185,6 +185,25 @@ bool SAIWriteValue(int type, void* field, const void* value) {
     }
 }
 
+template <class F> bool SAIListHasElements(const void* source) {
+    return source && !static_cast<const std::vector<typename F::ValueType>*>(source)->empty();
+}
+
+// Whether the field still has to announce the write: an empty list has nothing to announce, and a node
+// field announces a new node itself (and the node it holds already not at all).
+bool SAIWriteAnnounces(int type, const void* value) {
+    switch (type) {
+    case FieldCode::SFNode:
+        return false;
+    case FieldCode::MFFloat: return SAIListHasElements<MF<float>>(value);
+    case FieldCode::MFTime: return SAIListHasElements<MF<double>>(value);
+    case FieldCode::MFString: return SAIListHasElements<MF<std::string>>(value);
+    case FieldCode::MFDouble: return SAIListHasElements<MF<double, FieldCode::MFDouble>>(value);
+    default:
+        return true;
+    }
+}
+
 const FieldData* SAIDefinition(NodeBase* node, uint16_t index) {
     const NodeData* data = node ? node->GetNodeData() : nullptr;
     return data ? data->GetEntry(index) : nullptr;
@@ -258,9 +277,11 @@ int32_t HandleSAIFieldMessage(uint32_t message, SAIRecord in, SAIRecord out) {
         if (SAIValue<int32_t>(in[2], -1) == AccessCode::OutputOnly)
             return SAIResult::kRefused;
         auto* field = SAIHandle<NodeField>(in[0]);
-        if (!field || !SAIWriteValue(SAIValue<int32_t>(in[1], -1), field, in[3]))
+        const int32_t type = SAIValue<int32_t>(in[1], -1);
+        const bool announces = SAIWriteAnnounces(type, in[3]);
+        if (!field || !SAIWriteValue(type, field, in[3]))
             return SAIResult::kRefused;
-        if (!SAIDeliverField(SAIHandle<NodeBase>(in[4]), in[5], field))
+        if (!SAIDeliverField(SAIHandle<NodeBase>(in[4]), in[5], field) && announces)
             field->SendEvent();
         return SAIResult::kOk;
     }
