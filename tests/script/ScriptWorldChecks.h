@@ -66,4 +66,15 @@ inline void ExpectScriptMadeNodesNeverTakeTheirOwnAncestor(const RunWorldFunctio
     EXPECT_EQ(report.warningCount, 4u) << text;
 }
 
+// A script whose top-level code makes a node from scene text starts the scripts of the world, but is
+// initialized itself once its top-level code has run.
+inline void ExpectTopLevelCodeThatMakesNodesFromTextStillInitializes(const RunWorldFunction& run) {
+    const worldload::WorldLoadReport report = run("top_level_nodes.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, ::testing::HasSubstr("maker initialized 2\n"));
+    EXPECT_THAT(text, ::testing::HasSubstr("after initialized\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 } // namespace scriptworlds

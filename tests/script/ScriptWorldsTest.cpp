@@ -82,15 +82,9 @@ TEST(ScriptWorlds, ScriptsMadeByAScriptRunTheirInitializeBeforeTheCallReturns) {
 }
 
 // The walk that starts the nodes' scripts leaves the script whose top-level code is still running to the
-// walk that loads it, in both engines.
+// walk that loads it.
 TEST(ScriptWorlds, TopLevelCodeThatMakesNodesFromTextStillInitializes) {
-    const worldload::WorldLoadReport report = RunWorld("top_level_nodes.wrl", 0.05);
-    ASSERT_TRUE(report.loaded) << report.Format();
-    const std::string text = report.Format();
-    EXPECT_THAT(text, HasSubstr("own initialized 2\n"));
-    EXPECT_THAT(text, HasSubstr("v8 initialized 5\n"));
-    EXPECT_THAT(text, HasSubstr("after initialized\n"));
-    EXPECT_EQ(report.warningCount, 0u) << text;
+    scriptworlds::ExpectTopLevelCodeThatMakesNodesFromTextStillInitializes(RunWorld);
 }
 
 TEST(ScriptWorlds, FirstBindEventsAndInitializeEventsReachTheirRoutes) {

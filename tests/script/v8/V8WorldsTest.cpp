@@ -165,6 +165,11 @@ TEST(V8Worlds, ScriptMadeNodesNeverTakeTheirOwnAncestor) {
         [](const std::string& file, double seconds) { return RunV8World(file, seconds); });
 }
 
+TEST(V8Worlds, TopLevelCodeThatMakesNodesFromTextStillInitializes) {
+    scriptworlds::ExpectTopLevelCodeThatMakesNodesFromTextStillInitializes(
+        [](const std::string& file, double seconds) { return RunV8World(file, seconds); });
+}
+
 TEST(V8Worlds, ScriptsMadeByAScriptRunTheirInitializeBeforeTheCallReturns) {
     const worldload::WorldLoadReport report = RunV8World("made_scripts.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();
