@@ -87,6 +87,17 @@ TEST(ScriptWorlds, TopLevelCodeThatMakesNodesFromTextStillInitializes) {
     scriptworlds::ExpectTopLevelCodeThatMakesNodesFromTextStillInitializes(RunWorld);
 }
 
+// V8 runs on whatever stack it is entered from, the own interpreter's included.
+TEST(ScriptWorlds, V8ScriptsRunFromTheOwnInterpretersCode) {
+    const worldload::WorldLoadReport report = RunWorld("v8_inside_own.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("first v8 initialized\n"));
+    EXPECT_THAT(text, HasSubstr("later v8 initialized 7\n"));
+    EXPECT_THAT(text, HasSubstr("own initialized\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 TEST(ScriptWorlds, FirstBindEventsAndInitializeEventsReachTheirRoutes) {
     const worldload::WorldLoadReport report = RunWorld("first_bind_events.wrl", 0.1);
     ASSERT_TRUE(report.loaded) << report.Format();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "script/ecma/ScriptStack.h"
 #include "script/v8/ArrayBufferAllocator.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8HostObjects.h"
@@ -21,6 +22,10 @@ constexpr uint32_t kHostSlot = 0;
 // Heap each script's context may take on top of the cap: a context with a few of the classes in use takes
 // under 200 kilobytes, so the cap stays what scripts allocate, however many Script nodes a world has.
 constexpr size_t kContextAllowanceBytes = 256u * 1024u;
+// The stack a script may use, as much as V8 gives one by default, and what stays free below it for the
+// host's own calls.
+constexpr size_t kStackBytes = 984u * 1024u;
+constexpr size_t kStackMarginBytes = 64u * 1024u;
 
 // The order of the globals after the field variables: gc, the host objects, the multiple-value and then the
 // single-value classes by name, and the matrices' second names.
@@ -192,8 +197,22 @@ void V8ScriptIsolate::_LazyGlobal(v8::Local<v8::Name>, const v8::PropertyCallbac
     }
 }
 
+void V8ScriptIsolate::EnterScript(V8EngineWrapper* engine) {
+    m_running.push_back(engine);
+    // V8 takes the end of its stack from where the isolate was made; a script entered from another stack
+    // (the own interpreter's, when its script makes one run) is given the end below where it is entered.
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const size_t left = ScriptStack::Left();
+    const size_t room = std::min(left > kStackMarginBytes ? left - kStackMarginBytes : 0, kStackBytes);
+    m_stackLimits.push_back(here - room);
+    m_isolate->SetStackLimit(m_stackLimits.back());
+}
+
 void V8ScriptIsolate::LeaveScript() {
     m_running.pop_back();
+    m_stackLimits.pop_back();
+    if (!m_stackLimits.empty())
+        m_isolate->SetStackLimit(m_stackLimits.back());
     if (!m_running.empty())
         return;
     // A stop meant for a script that has returned meanwhile must not reach the next one.

@@ -57,7 +57,7 @@ public:
     // taken it, which may be well after its engine has gone.
     void AddContext(v8::Local<v8::Context> context);
     // The scripts running now, innermost last.
-    void EnterScript(V8EngineWrapper* engine) { m_running.push_back(engine); }
+    void EnterScript(V8EngineWrapper* engine);
     void LeaveScript();
     V8EngineWrapper* Running() const { return m_running.empty() ? nullptr : m_running.back(); }
     // A record whose freeing may let go of nodes, and with a node a Script's engine on this very isolate:
@@ -93,6 +93,8 @@ private:
     };
     std::vector<LazyGlobal> m_lazyGlobals;
     std::vector<V8EngineWrapper*> m_running;
+    // The end of the stack each running script may use, innermost last.
+    std::vector<uintptr_t> m_stackLimits;
     std::vector<V8ObjectRecord*> m_released;
     std::unordered_set<HeldContext*> m_contexts;
 };
