@@ -147,9 +147,13 @@ private:
 // matrices. Points and directions are in the coordinates the caller fits in.
 class ShadowMap {
 public:
+    // A node's box and where its corners go in the fit's coordinates.
     struct Box {
+        Box(const Vec3<float>& center_, const Vec3<float>& size_, const Matrix4<float>& placement_ = {})
+            : center(center_), size(size_), placement(placement_) {}
         Vec3<float> center;
         Vec3<float> size;
+        Matrix4<float> placement;
     };
 
     // How a ShadowTexture's fit differs from a Shadow node's.

@@ -90,6 +90,16 @@ protected:
         return names;
     }
 
+    // The cache of the world's ShadowTexture "Map" once the walk has met it, as a shader's texture is met.
+    ShadowTextureRenderCacheOpenGL* WalkShadowTextureMap() {
+        const Namespace* names = env.world->GetNamespace(false);
+        auto* texture = dynamic_cast<ShadowTexture*>(Namespace::FindNode(names->GetNodeIdMap().GetId("Map"), names));
+        if (!texture)
+            return nullptr;
+        texture->ConstAccept(walk());
+        return static_cast<ShadowTextureRenderCacheOpenGL*>(texture->GetRenderCache());
+    }
+
     testsupport::NodeTestEnv env{BuiltInNodeClasses()};
     OpenGLRenderEngine engine{&env.registry};
 };
@@ -734,11 +744,7 @@ TEST_F(PreprocessWalkTest, AShadowTextureThatExcludesItsOccludersFitsAroundTheOr
              " occluderRefs \"Caster\" lightRef \"Sun\" exclude " + (exclude ? "TRUE" : "FALSE") + " } } } " +
              kBox + " }\n");
         Frame();
-        const Namespace* names = env.world->GetNamespace(false);
-        auto* texture = dynamic_cast<ShadowTexture*>(Namespace::FindNode(names->GetNodeIdMap().GetId("Map"), names));
-        ASSERT_NE(nullptr, texture);
-        texture->ConstAccept(walk());
-        auto* cache = static_cast<ShadowTextureRenderCacheOpenGL*>(texture->GetRenderCache());
+        ShadowTextureRenderCacheOpenGL* cache = WalkShadowTextureMap();
         ASSERT_NE(nullptr, cache);
         EXPECT_EQ(global, cache->usable);
         EXPECT_EQ(global, cache->map.fitted);
@@ -747,6 +753,30 @@ TEST_F(PreprocessWalkTest, AShadowTextureThatExcludesItsOccludersFitsAroundTheOr
         }
         engine.ClearQueue();
     }
+}
+
+// A shadow texture fits its light around the world corners of each node it names: a named group turned by
+// 45 degrees holds two shapes apart, and its own box reaches wider than either shape's.
+TEST_F(PreprocessWalkTest, AShadowTextureFitsItsLightAroundTheWorldCornersOfTheNodesItNames) {
+    Load("DEF Sun DirectionalLight { direction 0 -1 0 global TRUE }\n"
+         "Transform { rotation 0 1 0 0.785398 children DEF Pair Group { children [" +
+         ShapeAt("A", 1, 0, -1) + ShapeAt("B", -1, 0, 1) +
+         "] } }\n"
+         "Shape { appearance Appearance { shaders ComposedShader { field SFNode depthMap DEF Map ShadowTexture {"
+         " occluderRefs \"Pair\" lightRef \"Sun\" } } } " +
+         kBox + " }\n");
+    Frame();
+    ShadowTextureRenderCacheOpenGL* cache = WalkShadowTextureMap();
+    ASSERT_NE(nullptr, cache);
+    ASSERT_TRUE(cache->map.fitted);
+    // The group's box, x and z from -1.5 to 1.5, turned about y: its corners reach 1.5 sqrt 2 along x and
+    // along z; a shape's corners reach only sqrt 2 / 2 along x. Light straight down: side -z, up -x.
+    const float reach = 1.05f * 1.5f * std::sqrt(2.0f);
+    EXPECT_NEAR(reach, 1.0f / cache->map.projection.e[0], 1e-3f);
+    EXPECT_NEAR(reach, 1.0f / cache->map.projection.e[5], 1e-3f);
+    EXPECT_NEAR(0.0f, cache->map.center.x, 1e-5f);
+    EXPECT_NEAR(0.0f, cache->map.center.z, 1e-5f);
+    engine.ClearQueue();
 }
 
 TEST_F(PreprocessWalkTest, AGeneratedTextureIsQueuedOncePerFrameAndHonoursItsUpdateMode) {

@@ -186,12 +186,19 @@ Vec3<float> ShadowCross(const Vec3<float>& a, const Vec3<float>& b) {
     return Vec3<float>(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
+// The eight corners of a box, placed.
+template <class F> void ShadowForBoxCorners(const ShadowMap::Box& box, F f) {
+    for (int i = 0; i < 8; ++i) {
+        Vec3<float> corner(box.center.x + ((i & 1) ? box.size.x : -box.size.x) / 2,
+                           box.center.y + ((i & 2) ? box.size.y : -box.size.y) / 2,
+                           box.center.z + ((i & 4) ? box.size.z : -box.size.z) / 2);
+        f(box.placement.TransformPoint(corner));
+    }
+}
+
 template <class F> void ShadowForCorners(const std::vector<ShadowMap::Box>& boxes, F f) {
     for (const ShadowMap::Box& box : boxes)
-        for (int i = 0; i < 8; ++i)
-            f(Vec3<float>(box.center.x + ((i & 1) ? box.size.x : -box.size.x) / 2,
-                          box.center.y + ((i & 2) ? box.size.y : -box.size.y) / 2,
-                          box.center.z + ((i & 4) ? box.size.z : -box.size.z) / 2));
+        ShadowForBoxCorners(box, f);
 }
 
 bool ShadowUnion(const std::vector<ShadowMap::Box>& boxes, Vec3<float>& low, Vec3<float>& high) {
@@ -199,16 +206,11 @@ bool ShadowUnion(const std::vector<ShadowMap::Box>& boxes, Vec3<float>& low, Vec
     for (const ShadowMap::Box& box : boxes) {
         if (box.size.x <= 0.0f && box.size.y <= 0.0f && box.size.z <= 0.0f)
             continue;
-        const Vec3<float> a(box.center.x - box.size.x / 2, box.center.y - box.size.y / 2, box.center.z - box.size.z / 2);
-        const Vec3<float> b(box.center.x + box.size.x / 2, box.center.y + box.size.y / 2, box.center.z + box.size.z / 2);
-        if (!any) {
-            low = a;
-            high = b;
+        ShadowForBoxCorners(box, [&](const Vec3<float>& p) {
+            low = any ? Vec3<float>(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)) : p;
+            high = any ? Vec3<float>(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)) : p;
             any = true;
-            continue;
-        }
-        low = Vec3<float>(std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z));
-        high = Vec3<float>(std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z));
+        });
     }
     return any;
 }

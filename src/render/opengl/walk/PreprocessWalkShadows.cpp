@@ -30,33 +30,6 @@ namespace {
 bool g_walkShadowFailureUnreported = true;
 bool g_walkShadowTextureFailureUnreported = true;
 
-// The boxes of a scene's collected shapes in the coordinates `eyeToFit` leads to.
-std::vector<ShadowMap::Box> WalkObjectBoxes(const OpenGLScene3D& scene, const Matrix4<float>& eyeToFit) {
-    std::vector<ShadowMap::Box> boxes;
-    auto add = [&](const NodeBase* node, const Matrix4<float>& matrix) {
-        if (!node)
-            return;
-        const Vec3<float> c = WalkBoxCenter(*node);
-        const Vec3<float> h = WalkBoxSize(*node) * 0.5f;
-        if (h.x <= 0.0f && h.y <= 0.0f && h.z <= 0.0f)
-            return;
-        const Matrix4<float> toFit = matrix * eyeToFit;
-        Vec3<float> low, high;
-        for (int i = 0; i < 8; ++i) {
-            Vec3<float> p(c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z));
-            toFit.TransformPoint(p);
-            low = i == 0 ? p : Vec3<float>(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-            high = i == 0 ? p : Vec3<float>(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-        }
-        boxes.push_back({(low + high) * 0.5f, high - low});
-    };
-    for (const OpenGLObject& object : scene.objects)
-        add(object.shape, object.matrix);
-    for (const auto& object : scene.transparentObjects)
-        add(object->node, object->matrix);
-    return boxes;
-}
-
 // The boxes the nodes of a Shadow's list report, in the Shadow's coordinates.
 std::vector<ShadowMap::Box> WalkChildBoxes(const MFGenericNode& nodes) {
     std::vector<ShadowMap::Box> boxes;
@@ -211,6 +184,8 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
         const int64_t id = names_->GetNodeIdMap().GetId(name);
         return id >= 0 ? names_->GetNodeIdMap().GetNode(id) : nullptr;
     };
+    // Fitted in world coordinates, around the world corners of each node named.
+    std::vector<ShadowMap::Box> occluderBoxes;
     {
         StateGuard guard(*this);
         m_state.cullingEnabled = false;
@@ -221,7 +196,9 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
             NodeBase* occluder = findNamed(name);
             if (!occluder)
                 continue;
-            m_state.matrix = _WorldMatrixAbove(*occluder);
+            const Matrix4<float> world = _WorldMatrixAbove(*occluder);
+            occluderBoxes.push_back({WalkBoxCenter(*occluder), WalkBoxSize(*occluder), world});
+            m_state.matrix = world;
             m_state.matrix.MultRight(view);
             _VisitNode(occluder);
         }
@@ -236,7 +213,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
     _FindShadowLight(cache->lights, cache->light);
     const bool haveOccluders = !cache->occluders.objects.empty();
     cache->usable = haveOccluders && cache->light.mode != ShadowLight::None;
-    // Fitted in world coordinates: the occluders were collected in the view's eye space.
+    // The occluders were collected in the view's eye space.
     Matrix4<float> eyeToWorld = view;
     eyeToWorld.Invert();
     cache->main.eyeToFit = eyeToWorld;
@@ -248,7 +225,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ShadowTexture& node) {
     fitting.withReceivers = false;
     if (cache->usable)
         cache->map.Fit(cache->light.mode == ShadowLight::Directional, cache->light.vector,
-                       WalkObjectBoxes(cache->occluders, eyeToWorld), {}, fitting);
+                       occluderBoxes, {}, fitting);
     if (!cache->usable && g_walkShadowTextureFailureUnreported) {
         m_registry->Log(haveOccluders ? "One of the ShadowTexture nodes has not been processed. No lights!"
                                       : "One of the ShadowTexture nodes has not been processed. No occluders!");
