@@ -772,6 +772,29 @@ TEST_F(AudioEngineTest, AMoviesSoundComesThroughTheDecoderTheMovieHolds) {
     }
 }
 
+// A movie whose first url entry is not there shows the next one, and its sound is that one's too, whether
+// the pictures' decoder or one chosen for the sound plays it.
+TEST_F(AudioEngineTest, AMoviesSoundPassesOverAUrlEntryThatIsNotThere) {
+    const std::string path = *folder / "track.avi";
+    if (!test::WriteEncodedTone(path, "libmp3lame", 440, 1))
+        GTEST_SKIP() << "this FFmpeg encodes no MP3";
+    const std::string missing = *folder / "missing.avi";
+    for (const bool pictureDecoder : {false, true}) {
+        SCOPED_TRACE(pictureDecoder ? "the pictures' decoder" : "chosen for the sound");
+        auto world = World("Sound { spatialize FALSE source DEF M MovieTexture { loop TRUE url [\"" + missing +
+                           "\" \"" + path + "\"] } }\n");
+        auto* movie = dynamic_cast<MovieTexture*>(world->Node("M"));
+        ASSERT_NE(movie, nullptr);
+        if (pictureDecoder) {
+            SPtr<ContentHandlerBase> chosen(world->browser.registry.CreateLoader(kModuleVideoLoader, path, "noVFW"));
+            movie->SetDecoder(dynamic_cast<VideoLoaderBase*>(chosen.Get()));
+            ASSERT_NE(movie->GetDecoder(), nullptr);
+        }
+        RunWorld(*world, 0.4);
+        EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+    }
+}
+
 // Without sound on the machine a compressed clip is measured as a WAV one is: its length drives its time
 // model and what the world routes from duration_changed.
 TEST(AudioEngineWithoutDeviceTest, ACompressedClipStillLearnsItsLength) {
