@@ -16,7 +16,9 @@
 #include "services/net/UrlInfo.h"
 #include "services/util/ShellLink.h"
 
+#include <filesystem>
 #include <strings.h>
+#include <system_error>
 
 namespace core {
 
@@ -196,6 +198,11 @@ void MovieSoundCache::_Open(MovieTexture& movie, Registry& registry, const std::
         std::string path = fetcher ? fetcher->GetRequestFile(entry, movie.url.GetBaseUrlIndex(), ok) : entry.url;
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ".lnk") == 0)
             path = ResolveShellLink(path);
+        // A local file that is not there was not fetched: the pictures go on to the next entry, and so
+        // does their sound.
+        std::error_code error;
+        if (!path.empty() && !std::filesystem::exists(path, error))
+            path.clear();
         return path;
     };
     // The movie's decoder, shared with its pictures: the one the texture side made, else one made here

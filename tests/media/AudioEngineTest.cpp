@@ -185,6 +185,21 @@ protected:
         return world;
     }
 
+    // A Sound playing a looping MovieTexture M of the url list. With pictureDecoder the movie first holds the
+    // decoder its pictures choose for the movie file (no enableVFW: the decoder that is not the AVI reader).
+    std::unique_ptr<runtimetest::RuntimeTestEnv> MovieSoundWorld(const std::string& urls, const std::string& movieFile,
+                                                                 bool pictureDecoder) {
+        auto world = World("Sound { spatialize FALSE source DEF M MovieTexture { loop TRUE url " + urls + " } }\n");
+        auto* movie = dynamic_cast<MovieTexture*>(world->Node("M"));
+        EXPECT_NE(movie, nullptr);
+        if (movie && pictureDecoder) {
+            SPtr<ContentHandlerBase> chosen(world->browser.registry.CreateLoader(kModuleVideoLoader, movieFile, "noVFW"));
+            movie->SetDecoder(dynamic_cast<VideoLoaderBase*>(chosen.Get()));
+            EXPECT_NE(movie->GetDecoder(), nullptr);
+        }
+        return world;
+    }
+
     // Frames at about 60 a second for the given time, the world's clock following the wall clock: the
     // time-dependent nodes, the routes, the hearing walk, then the drawing's end of the audio frame.
     void RunWorld(runtimetest::RuntimeTestEnv& world, double seconds) {
@@ -753,21 +768,30 @@ TEST_F(AudioEngineTest, AMoviesSoundComesThroughTheDecoderTheMovieHolds) {
         GTEST_SKIP() << "this FFmpeg encodes no MP3";
     for (const bool pictureDecoder : {false, true}) {
         SCOPED_TRACE(pictureDecoder ? "the pictures' decoder" : "chosen for the sound");
-        auto world = World("Sound { spatialize FALSE source DEF M MovieTexture { loop TRUE url \"" + path + "\" } }\n");
+        auto world = MovieSoundWorld("\"" + path + "\"", path, pictureDecoder);
         auto* movie = dynamic_cast<MovieTexture*>(world->Node("M"));
         ASSERT_NE(movie, nullptr);
-        // As the pictures choose without enableVFW: the decoder that is not the AVI reader.
-        if (pictureDecoder) {
-            SPtr<ContentHandlerBase> chosen(world->browser.registry.CreateLoader(kModuleVideoLoader, path, "noVFW"));
-            movie->SetDecoder(dynamic_cast<VideoLoaderBase*>(chosen.Get()));
-            ASSERT_NE(movie->GetDecoder(), nullptr);
-        }
         RunWorld(*world, 0.4);
         auto* cache = dynamic_cast<MovieSoundCache*>(movie->GetAudioCache());
         ASSERT_NE(cache, nullptr);
         EXPECT_EQ(cache->GetBuffer() != nullptr, !pictureDecoder);
         EXPECT_EQ(cache->GetRenderer() != nullptr, pictureDecoder);
         EXPECT_NE(movie->GetDecoder(), nullptr);
+        EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
+    }
+}
+
+// A movie whose first url entry is not there shows the next one, and its sound is that one's too, whether
+// the pictures' decoder or one chosen for the sound plays it.
+TEST_F(AudioEngineTest, AMoviesSoundPassesOverAUrlEntryThatIsNotThere) {
+    const std::string path = *folder / "track.avi";
+    if (!test::WriteEncodedTone(path, "libmp3lame", 440, 1))
+        GTEST_SKIP() << "this FFmpeg encodes no MP3";
+    const std::string missing = *folder / "missing.avi";
+    for (const bool pictureDecoder : {false, true}) {
+        SCOPED_TRACE(pictureDecoder ? "the pictures' decoder" : "chosen for the sound");
+        auto world = MovieSoundWorld("[\"" + missing + "\" \"" + path + "\"]", path, pictureDecoder);
+        RunWorld(*world, 0.4);
         EXPECT_GT(LoudRms(FinishWorld(world)), 1000);
     }
 }

@@ -853,6 +853,30 @@ TEST_F(TextureDrawingTest, AMovieShowsTheFirstUrlEntryThatOpens) {
     EXPECT_EQ(std::string::npos, log.find("Failed to load video ", failure + 1)) << log;
 }
 
+// A movie of ".fakepushing" files whose frames go to a pusher.
+class PushingMovie : public FakeMovie {
+public:
+    bool CanHandle(const std::string& path, const std::string&) override { return path.ends_with(".fakepushing"); }
+    bool PushesFrames() override { return true; }
+    bool Initialize(void*, int32_t) override { return true; }
+};
+
+// Opened, a movie that does not play yet reports the fraction of the frame it shows, whether its frames are
+// drawn from the decoder or pushed.
+TEST_F(TextureDrawingTest, AnOpenedMovieReportsItsPlaybackFractionBeforeItPlays) {
+    env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FakeMovie(); });
+    env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new PushingMovie(); });
+    for (const char* file : {"clip.fakemovie", "clip.fakepushing"}) {
+        SCOPED_TRACE(file);
+        std::ofstream(Path(file)) << "frames";
+        Load(Rectangle("MovieTexture { url \"" + Path(file) + "\" }"));
+        EXPECT_FLOAT_EQ(-1.0f, MovieOf(0)->playbackFraction.GetValue());
+        Draw();
+        ASSERT_NE(nullptr, MovieOf(0)->GetRenderCache());
+        EXPECT_FLOAT_EQ(0.0f, MovieOf(0)->playbackFraction.GetValue());
+    }
+}
+
 TEST_F(TextureDrawingTest, AMovieEntryNamingAShortcutPlaysTheShortcutsTarget) {
     env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FakeMovie(); });
     std::ofstream(Path("target.fakemovie")) << "frames";

@@ -147,6 +147,8 @@ bool MovieTextureRenderCacheOpenGL::ShowMovie(OpenGLRenderEngine& engine, VideoL
     m_node->SetDuration(decoder.GetDuration());
     m_node->resolution_changed.SetValueAndNotify(
         Vec2<float>(static_cast<float>(decoder.GetWidth()), static_cast<float>(decoder.GetHeight())));
+    // Until the movie plays it shows the frame of the node's position, and the node reports where that is.
+    m_node->SetPlaybackFraction(Seek(m_node->GetPosition(), m_node->GetLoop()->GetValue()));
     return true;
 }
 
@@ -168,8 +170,6 @@ bool MovieTextureRenderCacheOpenGL::CreateTexture(OpenGLRenderEngine& engine) {
                  record.pixelType ? record.pixelType : GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     m_texture = name;
-    // Until the movie plays it shows the frame of the node's position.
-    Seek(m_node->GetPosition(), m_node->GetLoop()->GetValue());
     m_framePending = true;
     return true;
 }
@@ -195,7 +195,6 @@ bool MovieTextureRenderCacheOpenGL::AttachPusher(OpenGLRenderEngine& engine) {
     }
     m_components = GetTextureFormat(format).components;
     m_pusher = std::move(pusher);
-    Seek(m_node->GetPosition(), m_node->GetLoop()->GetValue());
     return true;
 }
 
