@@ -257,8 +257,7 @@ jobject NewNodeObject(JNIEnv* env, Registry* registry, NodeBase* node, bool plac
         return NewPeerObject(env, "com.kelvra.sai.OProtoInstance", handle);
     const NodeData* data = node->GetNodeData();
     const std::string typed = "com.kelvra.sai.node.ONode" + (data ? data->GetName() : std::string());
-    jobject object = NewPeerObject(env, typed.c_str(), handle);
-    return object ? object : NewPeerObject(env, "com.kelvra.sai.ONode", handle);
+    return NewPeerObject(env, typed.c_str(), handle);
 }
 
 jobject NewFieldObject(JNIEnv* env, Registry* registry, NodeBase* node, uint16_t index) {

@@ -19,10 +19,13 @@
 #include "core/names/NodeIdMap.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
 #include "java/JavaPeers.h"
+#include "java/JavaSupport.h"
 #include "java/JavaTestSupport.h"
 #include "java/PeerPool.h"
 #include "runtime/SceneFrame.h"
@@ -301,6 +304,27 @@ TEST(ExternalJava, ScriptLinksGoToThePageAsWritten) {
     EXPECT_EQ(javatest::CallText(env, driver, "pageLinks"), "");
     EXPECT_EQ(calls, (std::vector<std::string>{"script javascript:alert(1)",
                                                "navigate http://example.org/page.html _blank"}));
+}
+
+// Every node type the engine makes has its own class in the jar, so no node is handed to Java as null.
+TEST(ExternalJava, EveryNodeTypeHasItsOwnJavaClass) {
+    LinkedApplication a;
+    ASSERT_TRUE(a.app->InitJava(-1));
+    JNIEnv* env = core::JVMConnection::Current(a.registry)->GetEnv();
+    const core::NodeTable* table = a.registry->GetNodeTable();
+    ASSERT_NE(table, nullptr);
+    int types = 0;
+    for (int number = 1; number < static_cast<int>(table->GetSize()); ++number) {
+        const core::NodeData* data = table->GetNodeData(number);
+        if (!data)
+            continue;
+        ++types;
+        jclass type = core::FindJavaClass(env, ("com.kelvra.sai.node.ONode" + data->GetName()).c_str());
+        EXPECT_NE(type, nullptr) << data->GetName();
+        if (type)
+            env->DeleteLocalRef(type);
+    }
+    EXPECT_GT(types, 200);
 }
 
 // What fields, nodes and routes tell Java about themselves, and the browser's world, viewpoint and

@@ -38,7 +38,7 @@ void ConeEmitter::Emit(Vec3<float>& position, Vec3<float>& direction) {
     // The random vector's part across the axis, tilted off the axis by a random share of the angle.
     Vec3<float> across = cube - axis * cube.Dot(axis);
     across.Normalize();
-    const float tilt = std::tan(static_cast<float>(NextParticleRandom()) * angle.GetValue() / kParticleRandomMax);
+    const float tilt = std::tan(static_cast<float>(NextRandom()) * angle.GetValue() / kRandomMax);
     direction = across * tilt + axis;
     direction.Normalize();
 }

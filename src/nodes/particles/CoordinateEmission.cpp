@@ -28,7 +28,7 @@ bool CoordinateEmission::IsEntry(long index) const {
 
 long CoordinateEmission::RandomEntry() const {
     for (int draw = 0; draw < kEntryDraws; ++draw) {
-        const long entry = static_cast<long>(m_last * static_cast<double>(NextParticleRandom()) / kParticleRandomMax);
+        const long entry = static_cast<long>(m_last * static_cast<double>(NextRandom()) / kRandomMax);
         if (IsEntry(entry))
             return entry;
     }
@@ -40,7 +40,7 @@ long CoordinateEmission::RandomEntryModulo() const {
     if (count == 0)
         return -1;
     for (int draw = 0; draw < kEntryDraws; ++draw) {
-        const long entry = NextParticleRandom() % count;
+        const long entry = NextRandom() % count;
         if (IsEntry(entry))
             return entry;
     }

@@ -3,22 +3,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
 
-#include <ctime>
-
 namespace core {
-
-namespace {
-thread_local uint32_t particleRandomState = static_cast<uint32_t>(std::time(nullptr));
-} // namespace
-
-void SeedParticleRandom(uint32_t seed) {
-    particleRandomState = seed;
-}
-
-int NextParticleRandom() {
-    particleRandomState = particleRandomState * 214013u + 2531011u;
-    return static_cast<int>((particleRandomState >> 16) & 0x7FFFu);
-}
 
 Vec3<float> RandomParticleCubeVector() {
     const float z = ParticleRandomSigned();

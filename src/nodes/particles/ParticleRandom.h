@@ -1,27 +1,20 @@
 #pragma once
 
 #include "core/math/Vec3.h"
-
-#include <cstdint>
+#include "services/util/RandomNumbers.h"
 
 namespace core {
 
 class NodeBase;
 
-// The particle generator: a linear congruential sequence of integers in 0..32767, one state per thread,
-// so that a seeded run of a particle system repeats exactly.
-inline constexpr int kParticleRandomMax = 32767;
-
-void SeedParticleRandom(uint32_t seed);
-int NextParticleRandom();
-
+// Particles draw from the program's one generator, so SeedRandom makes a run of a particle system repeat.
 // 1 - 2r/32767, in [-1, 1].
 inline float ParticleRandomSigned() {
-    return 1.0f - 2.0f * static_cast<float>(NextParticleRandom()) / kParticleRandomMax;
+    return 1.0f - 2.0f * static_cast<float>(NextRandom()) / kRandomMax;
 }
 // r/32767, in [0, 1].
 inline float ParticleRandomUnit() {
-    return static_cast<float>(NextParticleRandom()) / kParticleRandomMax;
+    return static_cast<float>(NextRandom()) / kRandomMax;
 }
 
 // Three signed draws, the first giving z and the last x.

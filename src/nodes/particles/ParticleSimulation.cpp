@@ -178,7 +178,7 @@ void ParticleSimulation::Update(double dt) {
     for (const auto& node : m_system.physics.GetNodes())
         if (const auto* wind = dynamic_cast<const WindPhysicsModel*>(node.Get());
             wind && wind->GetEnabledField().GetValue())
-            m_gust = static_cast<float>(NextParticleRandom()) * wind->gustiness.GetValue() / kParticleRandomMax;
+            m_gust = static_cast<float>(NextRandom()) * wind->gustiness.GetValue() / kRandomMax;
 
     for (size_t i = 0; i < m_particles.size();) {
         if (_Step(m_particles[i], dt)) {
@@ -252,7 +252,7 @@ void ParticleSimulation::_Create(double dt) {
     particle.position = position;
     particle.previousPosition = position;
     // New particles spread over the frame instead of starting together in a shell.
-    _Step(particle, static_cast<double>(NextParticleRandom()) * dt / kParticleRandomMax);
+    _Step(particle, static_cast<double>(NextRandom()) * dt / kRandomMax);
     m_particles.push_back(particle);
 }
 

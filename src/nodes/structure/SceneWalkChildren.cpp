@@ -105,12 +105,27 @@ void CollectGeoLod(const GeoLOD& node, ChildWalk walk, std::vector<NodeBase*>& o
             AddAll(node.GetTiles(tile), out);
 }
 
-// Drawing and 3D picking follow the order list; the 2D pick reverses it where it picks.
-void CollectOrdered(const OrderedGroup& node, ChildWalk walk, std::vector<NodeBase*>& out) {
-    if (walk != ChildWalk::Render && walk != ChildWalk::Pick)
-        return AddAll(node.GetChildrenField(), out);
+void AddDrawOrder(const OrderedGroup& node, std::vector<NodeBase*>& out) {
     const std::vector<NodeBase*> ordered = node.GetDrawOrder();
     out.insert(out.end(), ordered.begin(), ordered.end());
+}
+
+// Collision takes the order the drawing sorted, so a group with an order that was never drawn holds
+// nothing to collide with yet.
+void CollectOrderedForCollision(const OrderedGroup& node, std::vector<NodeBase*>& out) {
+    if (node.order.GetValue().empty())
+        return AddAll(node.GetChildrenField(), out);
+    if (node.GetRenderCache())
+        AddDrawOrder(node, out);
+}
+
+// Drawing and 3D picking follow the order list; the 2D pick reverses it where it picks.
+void CollectOrdered(const OrderedGroup& node, ChildWalk walk, std::vector<NodeBase*>& out) {
+    if (walk == ChildWalk::Collide)
+        return CollectOrderedForCollision(node, out);
+    if (walk != ChildWalk::Render && walk != ChildWalk::Pick)
+        return AddAll(node.GetChildrenField(), out);
+    AddDrawOrder(node, out);
 }
 
 // Hidden children are out of drawing, picking and collision; cache building and binding still reach them.

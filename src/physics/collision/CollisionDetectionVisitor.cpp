@@ -42,6 +42,7 @@
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -108,6 +109,23 @@ template <class Add> void ForEachRun(const std::vector<int32_t>& index, std::vec
     }
 }
 
+// An index outside the points drops its face rather than reading past the list; the other faces stay.
+// Each face takes `stride` entries, its `corners` indices first.
+void DropFacesOutside(std::vector<int32_t>& indices, size_t stride, size_t corners, int32_t pointCount) {
+    size_t kept = 0;
+    for (size_t face = 0; face + stride <= indices.size(); face += stride) {
+        bool inside = true;
+        for (size_t k = 0; k < corners; ++k)
+            inside = inside && indices[face + k] >= 0 && indices[face + k] < pointCount;
+        if (!inside)
+            continue;
+        std::copy(indices.begin() + static_cast<ptrdiff_t>(face),
+                  indices.begin() + static_cast<ptrdiff_t>(face + stride), indices.begin() + static_cast<ptrdiff_t>(kept));
+        kept += stride;
+    }
+    indices.resize(kept);
+}
+
 } // namespace
 
 void CollisionDetectionVisitor::_Begin(ColliderBase& collider) {
@@ -133,7 +151,7 @@ bool CollisionDetectionVisitor::Detect(const Avatar& avatar, ColliderBase& colli
     if (auto* root = dynamic_cast<RootNode*>(owner))
         ConstVisit(*root);
     else
-        _VisitChildren(*owner);
+        owner->ConstAccept(*this);
     if (fireCollideTime && m_hit && m_hitCollision && m_hitCollision->GetNodeType() == NodeTypeCollision &&
         m_registry)
         const_cast<Collision*>(static_cast<const Collision*>(m_hitCollision))
@@ -579,10 +597,10 @@ void CollisionDetectionVisitor::_ComposedSet(const NodeBase& node) {
         for (size_t i = 0; i + 2 < order.size(); i += 3)
             m_indices.insert(m_indices.end(), {order[i], order[i + 1], order[i + 2]});
     }
-    // An index outside the points drops its face rather than reading past the list.
-    for (int32_t i : m_indices)
-        if (i >= pointCount)
-            return;
+    if (quads)
+        DropFacesOutside(m_indices, 5, 4, pointCount);
+    else
+        DropFacesOutside(m_indices, 3, 3, pointCount);
     _Transform(*points);
     if (quads)
         _TestPolygons(!solid, ccw);

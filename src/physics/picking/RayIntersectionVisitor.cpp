@@ -787,6 +787,47 @@ const PickMesh* RayIntersectionVisitor::_MeshOf(NodeBase& geometry, int& sides) 
     return mesh;
 }
 
+namespace {
+
+// What a mesh hit leaves in the texture coordinate of the hit, by the kind of node hit: face sets and
+// sweeps give theirs to pointing only, surfaces and geo grids whenever they have one, an elevation grid
+// its own mapping to every ray but pointing over its coordinates, and the other sets (0, 0) without any.
+enum class MeshTexCoord : uint8_t { Keep, Blended, Zero, GridMapping };
+
+bool HasGridTextureCoordinate(const ElevationGrid& grid) {
+    return dynamic_cast<const TextureCoordinate*>(ResolveProtoInstance(grid.texCoord.GetNode())) != nullptr;
+}
+
+MeshTexCoord MeshTexCoordOf(const NodeBase& geometry, const PickMesh& mesh, bool attributes, bool pointing) {
+    if (!attributes)
+        return MeshTexCoord::Keep;
+    const bool blended = !mesh.texCoords.empty();
+    switch (geometry.GetNodeType()) {
+    case NodeTypeIndexedFaceSet:
+    case NodeTypeExtrusion:
+        return pointing && blended ? MeshTexCoord::Blended : MeshTexCoord::Keep;
+    case NodeTypeNurbsPatchSurface:
+    case NodeTypeNurbsTrimmedSurface:
+    case NodeTypeGeoElevationGrid:
+        return blended ? MeshTexCoord::Blended : MeshTexCoord::Keep;
+    case NodeTypeElevationGrid:
+        return pointing && blended && HasGridTextureCoordinate(static_cast<const ElevationGrid&>(geometry))
+                   ? MeshTexCoord::Blended
+                   : MeshTexCoord::GridMapping;
+    default:
+        return blended ? MeshTexCoord::Blended : MeshTexCoord::Zero;
+    }
+}
+
+// The grid's own mapping at a point of it: 0 to 1 across its columns and rows.
+Vec2<float> GridMapping(const ElevationGrid& grid, const Vec3<float>& point) {
+    const float width = static_cast<float>(grid.xDimension.GetValue() - 1) * grid.xSpacing.GetValue();
+    const float depth = static_cast<float>(grid.zDimension.GetValue() - 1) * grid.zSpacing.GetValue();
+    return {point.x / width, point.z / depth};
+}
+
+} // namespace
+
 void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
     if (geometry.HasFlag(NodeBase::FlagInvalid))
         return;
@@ -797,7 +838,7 @@ void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
     Vec3<float> o, d;
     _LocalRay(o, d);
     const bool attributes = HasTouchSensor() || !pointingPick;
-    const bool texCoords = attributes && pointingPick;
+    const MeshTexCoord texCoord = MeshTexCoordOf(geometry, *mesh, attributes, pointingPick);
     auto limit = [this]() {
         const float bound = std::min(hitDistanceSq < 0.0f ? kNoFarLimit : hitDistanceSq, farLimitSq);
         return bound == kNoFarLimit ? -1.0f : std::sqrt(bound);
@@ -811,8 +852,12 @@ void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
             hitPoint = hit.point;
             if (attributes)
                 hitNormal = hit.normal;
-            if (texCoords && !mesh->texCoords.empty())
+            if (texCoord == MeshTexCoord::Blended)
                 hitTexCoord = hit.texCoord;
+            else if (texCoord == MeshTexCoord::Zero)
+                hitTexCoord = {0, 0};
+            else if (texCoord == MeshTexCoord::GridMapping)
+                hitTexCoord = GridMapping(static_cast<const ElevationGrid&>(geometry), hit.point);
             any = true;
         }
         return limit();
@@ -858,23 +903,23 @@ bool RayIntersectionVisitor::_IntersectGridStraightDown(NodeBase& geometry) {
                                    : Vec3<float>(zs * (h01 - h11), xs * zs, xs * (h10 - h11));
         normal.Normalize();
         hitNormal = grid.ccw.GetValue() ? normal : -normal;
-        if (pointingPick) {
-            const auto* texCoord = dynamic_cast<const TextureCoordinate*>(ResolveProtoInstance(grid.texCoord.GetNode()));
-            const std::vector<Vec2<float>>* points = texCoord ? &texCoord->point.GetValue() : nullptr;
-            const size_t corners[3] = {lower ? at(0, 0) : at(1, 0), lower ? at(1, 0) : at(1, 1), at(0, 1)};
-            const float weights[3] = {lower ? 1.0f - fx - fz : 1.0f - fz, lower ? fx : fx + fz - 1.0f,
-                                      lower ? fz : 1.0f - fx};
-            if (points && points->size() > std::max({corners[0], corners[1], corners[2]})) {
-                Vec2<float> blended(0, 0);
-                for (int k = 0; k < 3; ++k) {
-                    blended.x += weights[k] * (*points)[corners[k]].x;
-                    blended.y += weights[k] * (*points)[corners[k]].y;
-                }
-                hitTexCoord = blended;
-            } else {
-                hitTexCoord = {(static_cast<float>(col) + fx) / static_cast<float>(nx - 1),
-                               (static_cast<float>(row) + fz) / static_cast<float>(nz - 1)};
+        // The grid's own coordinates serve only pointing; any other ray reads the grid's own mapping.
+        const auto* texCoord =
+            pointingPick ? dynamic_cast<const TextureCoordinate*>(ResolveProtoInstance(grid.texCoord.GetNode()))
+                         : nullptr;
+        const std::vector<Vec2<float>>* points = texCoord ? &texCoord->point.GetValue() : nullptr;
+        const size_t corners[3] = {lower ? at(0, 0) : at(1, 0), lower ? at(1, 0) : at(1, 1), at(0, 1)};
+        const float weights[3] = {lower ? 1.0f - fx - fz : 1.0f - fz, lower ? fx : fx + fz - 1.0f,
+                                  lower ? fz : 1.0f - fx};
+        if (points && points->size() > std::max({corners[0], corners[1], corners[2]})) {
+            Vec2<float> blended(0, 0);
+            for (int k = 0; k < 3; ++k) {
+                blended.x += weights[k] * (*points)[corners[k]].x;
+                blended.y += weights[k] * (*points)[corners[k]].y;
             }
+            hitTexCoord = blended;
+        } else {
+            hitTexCoord = GridMapping(grid, hitPoint);
         }
     }
     _Record(geometry);

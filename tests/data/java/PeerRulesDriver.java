@@ -49,6 +49,9 @@ public class PeerRulesDriver {
         ONode vp = (ONode) named("VP1");
         check(Arrays.equals(vp.getNodeType(), new int[] {164}), "viewpoint number " + Arrays.toString(vp.getNodeType()));
         check(!t.isRealized(), "never realized");
+        // Each node is of its type's own class.
+        check("com.kelvra.sai.node.ONodeTransform".equals(t.getClass().getName()), "class " + t.getClass().getName());
+        check("com.kelvra.sai.node.ONodeViewpoint".equals(vp.getClass().getName()), "class " + vp.getClass().getName());
         boolean translation = false;
         for (X3DFieldDefinition definition : t.getFieldDefinitions())
             translation |= "translation".equals(definition.getName()) && definition.getFieldType() == 15;

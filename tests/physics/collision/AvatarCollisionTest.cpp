@@ -1,12 +1,16 @@
 #include "runtime/support/RuntimeTestEnv.h"
 
 #include "nodes/geometry/ArcClose2D.h"
+#include "nodes/geometry/CoordinateBase.h"
 #include "nodes/geometry/Disk2D.h"
 #include "nodes/structure/Collision.h"
+#include "nodes/structure/OrderedGroup.h"
+#include "render/caches/OrderedGroupRenderCache.h"
 #include "physics/collision/SWCollisionDetector.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -142,6 +146,79 @@ TEST(AvatarCollisionTest, WalkDecidesWhatCollidesWhere) {
                                                  false),
                   c.hit)
             << c.scene << " at " << c.centre.x << " " << c.centre.y << " " << c.centre.z;
+    }
+}
+
+// A face naming a point its coordinates lost after loading is dropped; the node's other faces still collide.
+TEST(AvatarCollisionTest, AFaceNamingALostPointIsDroppedAlone) {
+    // A floor in two halves, x < 0 and x > 0; the last point is a corner of the right half only.
+    const std::string coord = "coord DEF C Coordinate { point [ -5 0 -5, -5 0 5, 0 0 5, 0 0 -5, 5 0 5, 5 0 -5 ] }";
+    struct Case {
+        const char* geometry;
+        Vec3<float> right;
+    };
+    const Case cases[] = {
+        {"IndexedTriangleSet { index [ 0 1 2, 0 2 3, 3 2 4, 3 4 5 ] ", {4, 0.5f, -4}},
+        {"IndexedQuadSet { index [ 0 1 2 3, 3 2 4 5 ] ", {2.5f, 0.5f, 0}},
+    };
+    for (const Case& c : cases) {
+        CollidingAvatar walker(std::string("Shape { geometry ") + c.geometry + coord + " } }\n");
+        auto* points = dynamic_cast<core::CoordinateBase*>(walker.env.Node("C"));
+        ASSERT_NE(points, nullptr);
+        points->point.Erase(5);
+        const auto hits = [&walker](const Vec3<float>& centre) {
+            Vec3<float> direction;
+            float depth = 0.0f;
+            return walker.detector->DetectCapsule(walker.Avatar(), centre, {0, 1, 0}, 0.25f, 1.1f, direction, depth,
+                                                  false);
+        };
+        EXPECT_TRUE(hits({-2, 0.5f, 0})) << c.geometry;
+        EXPECT_FALSE(hits(c.right)) << c.geometry;
+    }
+}
+
+// An OrderedGroup collides in the order its drawing sorted, so the Collision met last is the one listed
+// last; one with an order that was never drawn holds nothing to collide with.
+TEST(AvatarCollisionTest, AnOrderedGroupCollidesInItsDrawnOrder) {
+    const std::string box = "Shape { geometry Box { size 2 2 2 } }";
+    for (const bool drawn : {false, true}) {
+        CollidingAvatar walker("DEF G OrderedGroup { order [ 1 0 ] children [ DEF A Collision { children " + box +
+                               " } DEF B Collision { children " + box + " } ] }\n");
+        auto* group = dynamic_cast<core::OrderedGroup*>(walker.env.Node("G"));
+        ASSERT_NE(group, nullptr);
+        if (drawn) {
+            group->SetRenderCache(std::make_unique<core::OrderedGroupRenderCache>());
+            group->PrepareRenderCache();
+        }
+        walker.env.browser.registry.SetEventTime(42.0);
+        Vec3<float> direction;
+        float depth = 0.0f;
+        EXPECT_EQ(walker.detector->DetectCapsule(walker.Avatar(), {0, 0, 1.2f}, {0, 1, 0}, 0.25f, 1.1f, direction,
+                                                 depth, true),
+                  drawn);
+        const auto collideTime = [&walker](const char* name) {
+            return dynamic_cast<core::Collision&>(*walker.env.Node(name)).collideTime.GetValue();
+        };
+        EXPECT_DOUBLE_EQ(collideTime("A"), drawn ? 42.0 : 0.0) << drawn;
+        EXPECT_DOUBLE_EQ(collideTime("B"), 0.0) << drawn;
+    }
+}
+
+// A 3D layer's own box is its rectangle: geometry of a layer whose rectangle lies out of the body's reach
+// does not collide; a layer without a size is entered.
+TEST(AvatarCollisionTest, TheLayerOfTheAvatarIsEnteredWithinItsBox) {
+    for (const char* size : {"-1 -1", "0.5 0.5"}) {
+        CollidingAvatar walker(std::string("DEF L Layer3D { size ") + size + " children [ " + WallAt(3.0f, 3.0f) +
+                                   " ] }\n",
+                               "#X3D V3.3 utf8\nPROFILE Full\n", ".x3dv");
+        auto* avatar = dynamic_cast<core::Avatar*>(walker.env.Node("L")->GetScene()->GetAvatar());
+        ASSERT_NE(avatar, nullptr);
+        Vec3<float> direction;
+        float depth = 0.0f;
+        EXPECT_EQ(walker.detector->DetectCapsule(*avatar, {2.85f, 1.6f, 0}, {0, 1, 0}, 0.25f, 1.1f, direction, depth,
+                                                 false),
+                  std::string(size) == "-1 -1")
+            << size;
     }
 }
 

@@ -4,10 +4,12 @@
 #include "nodes/particles/ParticleRandom.h"
 #include "nodes/particles/ParticleSimulation.h"
 #include "nodes/particles/ParticleSystem.h"
+#include "services/util/RandomNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,7 +34,7 @@ TEST(ParticleEmitterTest, StartPointsAndDirections) {
         RuntimeTestEnv env(std::string("#X3D V3.3 utf8\nPROFILE Full\nDEF E ") + c.emitter + "\n");
         auto* emitter = dynamic_cast<core::ParticleEmitterBase*>(env.Node("E"));
         ASSERT_NE(emitter, nullptr) << c.emitter;
-        core::SeedParticleRandom(7);
+        core::SeedRandom(7);
         for (int i = 0; i < 50; ++i) {
             Vec3<float> position;
             Vec3<float> direction;
@@ -47,11 +49,28 @@ TEST(ParticleEmitterTest, StartPointsAndDirections) {
     }
 }
 
+// Emitters draw from the program's generator: the same seed gives the same emissions.
+TEST(ParticleEmitterTest, TheProgramSeedRepeatsTheEmissions) {
+    RuntimeTestEnv env("#X3D V3.3 utf8\nPROFILE Full\nDEF E ExplosionEmitter { }\n");
+    auto* emitter = dynamic_cast<core::ParticleEmitterBase*>(env.Node("E"));
+    ASSERT_NE(emitter, nullptr);
+    const auto directions = [emitter](uint32_t seed) {
+        core::SeedRandom(seed);
+        std::vector<Vec3<float>> drawn(4);
+        Vec3<float> position;
+        for (Vec3<float>& direction : drawn)
+            emitter->Emit(position, direction);
+        return drawn;
+    };
+    EXPECT_EQ(directions(9), directions(9));
+    EXPECT_NE(directions(9), directions(10));
+}
+
 TEST(ParticleEmitterTest, ConeDirectionsStayInsideTheCone) {
     RuntimeTestEnv env("#X3D V3.3 utf8\nPROFILE Full\nDEF E ConeEmitter { angle 0.5 direction 0 1 0 }\n");
     auto* emitter = dynamic_cast<core::ParticleEmitterBase*>(env.Node("E"));
     ASSERT_NE(emitter, nullptr);
-    core::SeedParticleRandom(3);
+    core::SeedRandom(3);
     for (int i = 0; i < 200; ++i) {
         Vec3<float> position;
         Vec3<float> direction;
@@ -65,7 +84,7 @@ TEST(ParticleEmitterTest, SharedVariationSpreadsTheSpeedAndTheMassHasAFloor) {
                        "DEF P ParticleSystem { emitter PointEmitter { speed 2 variation 0.25 mass 0 } creationRate 100 }\n");
     auto* system = dynamic_cast<core::ParticleSystem*>(env.Node("P"));
     ASSERT_NE(system, nullptr);
-    core::SeedParticleRandom(11);
+    core::SeedRandom(11);
     auto& simulation = system->GetOrCreateSimulation();
     simulation.Update(1.0);
     ASSERT_EQ(simulation.GetParticles().size(), 100u);
@@ -121,7 +140,7 @@ TEST(ParticleEmitterTest, CoordinateEmittersStartOnTheirShapes) {
         RuntimeTestEnv env("#X3D V3.3 utf8\nPROFILE Full\nDEF E " + c.emitter + "\n");
         auto* emitter = dynamic_cast<core::ParticleEmitterBase*>(env.Node("E"));
         ASSERT_NE(emitter, nullptr) << c.emitter;
-        core::SeedParticleRandom(5);
+        core::SeedRandom(5);
         for (int i = 0; i < 100; ++i) {
             Vec3<float> position;
             Vec3<float> direction;

@@ -3,6 +3,7 @@
 #include "nodes/particles/ParticleRandom.h"
 #include "nodes/particles/ParticleSimulation.h"
 #include "nodes/particles/ParticleSystem.h"
+#include "services/util/RandomNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using runtimetest::RuntimeTestEnv;
 struct ParticleScene {
     explicit ParticleScene(const std::string& fields)
         : env("#X3D V3.3 utf8\nPROFILE Full\nDEF P ParticleSystem { " + fields + " }\n") {
-        core::SeedParticleRandom(12345);
+        core::SeedRandom(12345);
         system = dynamic_cast<core::ParticleSystem*>(env.Node("P"));
         EXPECT_NE(system, nullptr);
     }

@@ -192,6 +192,42 @@ TEST(GeometryHitTest, AttributesOnlyWhereATouchSensorOrACastWantsThem) {
     EXPECT_EQ(v.hitTexCoord.x, -7.0f);
 }
 
+// Every ray that wants attributes gets the texture coordinate of the mesh it hits: a script's cast as well
+// as a pointing pick over a touch sensor. A grid's own coordinates serve pointing only; other rays read
+// the grid's mapping, 0 to 1 across it.
+TEST(GeometryHitTest, TheTextureCoordinateOfAMeshHitIsWrittenForEveryRay) {
+    const std::string grid = "ElevationGrid { xDimension 2 zDimension 2 height [ 0 0 0 0 ] "
+                             "texCoord TextureCoordinate { point [ 0 0, 5 0, 0 5, 5 5 ] } }";
+    const std::string triangle = "index [ 0 1 2 ] coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] }";
+    struct Case {
+        std::string geometry;
+        bool pointing;
+        Vec3<float> origin;
+        Vec3<float> direction;
+        Vec2<float> texCoord;
+    };
+    const Case cases[] = {
+        {"IndexedTriangleSet { " + triangle + " texCoord TextureCoordinate { point [ 0 0, 1 0, 0.5 1 ] } }", false,
+         {0, 0, 5}, {0, 0, -1}, {0.5f, 0.5f}},
+        // Without two-component coordinates the hit reads (0, 0).
+        {"IndexedTriangleSet { " + triangle + " texCoord TextureCoordinate3D { point [ 0 0 0, 1 0 0, 0.5 1 0 ] } }",
+         false, {0, 0, 5}, {0, 0, -1}, {0, 0}},
+        {grid, false, {0.25f, 5, 0.75f}, {0, -1, 0}, {0.25f, 0.75f}},
+        {grid, false, {0.25f, 5, 0.75f}, {0.01f, -1, 0}, {0.3f, 0.75f}},
+        {grid, true, {0.25f, 5, 0.75f}, {0, -1, 0}, {1.25f, 3.75f}},
+        {grid, true, {0.25f, 5, 0.75f}, {0.01f, -1, 0}, {1.5f, 3.75f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.geometry << (c.pointing ? " pointing" : " cast") << " " << c.direction.x);
+        const std::string shape = "Shape { geometry " + c.geometry + " }";
+        picktest::PickWorld world(c.pointing ? "Group { children [ TouchSensor {} " + shape + " ] }\n" : shape + "\n");
+        world.Visitor().hitTexCoord = {-7, -7};
+        ASSERT_TRUE(world.Cast(c.origin, c.direction, c.pointing));
+        EXPECT_NEAR(world.Visitor().hitTexCoord.x, c.texCoord.x, 1e-3f);
+        EXPECT_NEAR(world.Visitor().hitTexCoord.y, c.texCoord.y, 1e-3f);
+    }
+}
+
 // An edited mesh is picked as it now stands, not as the first pick saw it.
 TEST(GeometryHitTest, EditedCoordinatesArePickedAfterTheEdit) {
     picktest::PickWorld world("Shape { geometry IndexedFaceSet { coord DEF C Coordinate { "
@@ -221,6 +257,11 @@ TEST(GeometryHitTest, NurbsSurfacesArePickedOnTheirTessellation) {
         runtimetest::ExpectNear(open.Visitor().hitPoint, {0.2f, 0.3f, 0});
     }
     EXPECT_FALSE(open.Cast({1.5f, 0, 5}, {0, 0, -1}, false));
+    // A cast reads the surface's texture coordinate at the hit, 0 to 1 across the patch.
+    open.Visitor().hitTexCoord = {-7, -7};
+    ASSERT_TRUE(open.Cast({0.2f, 0.3f, 5}, {0, 0, -1}, false));
+    EXPECT_NEAR(open.Visitor().hitTexCoord.x, 0.6f, 1e-3f);
+    EXPECT_NEAR(open.Visitor().hitTexCoord.y, 0.65f, 1e-3f);
 
     picktest::PickWorld solid("Shape { geometry NurbsPatchSurface { " + patch + " } }\n");
     int sidesHit = 0;

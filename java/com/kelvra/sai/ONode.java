@@ -4,7 +4,7 @@ import org.web3d.x3d.sai.X3DField;
 import org.web3d.x3d.sai.X3DFieldDefinition;
 import org.web3d.x3d.sai.X3DNode;
 
-/** A node of the scene; node types without a class of their own use this one. */
+/** A node of the scene: the base of the class of each node type (com.kelvra.sai.node.ONode + type name). */
 public class ONode implements X3DNode {
     private final int handle;
 
