@@ -1042,7 +1042,8 @@ TEST(PlayerAsUser, TheConsoleWindowIsMadeWhenFirstShownWithTheWholeLogSoFar) {
     ASSERT_TRUE(player.manager->IsConsoleVisible());
     auto* window = static_cast<GtkWidget*>(console->GetNativeWindow());
     ASSERT_NE(window, nullptr);
-    EXPECT_NE(ShownText(window).find("WARNING: written before the console opened"), std::string::npos);
+    // Paused, the log waits: what it held before the window opened too.
+    EXPECT_EQ(ShownText(window).find("written before the console opened"), std::string::npos);
     EXPECT_TRUE(console->IsPaused());
     player.registry->LogWarning("written while paused");
     player.Frames(1);
@@ -1052,9 +1053,26 @@ TEST(PlayerAsUser, TheConsoleWindowIsMadeWhenFirstShownWithTheWholeLogSoFar) {
     EXPECT_EQ(ShownText(window).find("written while paused"), std::string::npos) << "nothing logged since";
     player.registry->LogWarning("written while it is open");
     player.Frames(1);
-    EXPECT_NE(ShownText(window).find("WARNING: written while paused\r\nWARNING: written while it is open"),
+    EXPECT_NE(ShownText(window).find("WARNING: written before the console opened\r\nWARNING: written while "
+                                     "paused\r\nWARNING: written while it is open"),
               std::string::npos)
         << ShownText(window);
+
+    // A console paused, hidden and shown again shows what it showed when it was paused; Copy All below
+    // copies that.
+    const std::string beforePause = console->GetText();
+    console->SetPaused(true);
+    player.registry->LogWarning("written while paused and hidden");
+    player.Frames(1);
+    player.window->OnCommand(kCmdConsole);
+    player.Frames(1);
+    player.window->OnCommand(kCmdConsole);
+    ASSERT_TRUE(player.manager->IsConsoleVisible());
+    player.Frames(1);
+    window = static_cast<GtkWidget*>(console->GetNativeWindow());
+    EXPECT_EQ(ShownText(window).find("written while paused and hidden"), std::string::npos) << ShownText(window);
+    EXPECT_EQ(console->GetText(), beforePause);
+    console->SetPaused(false);
 
     // Copy All takes the whole text (the toolkit hands it out with its line ends as line feeds); of an empty
     // console it leaves the clipboard alone.
