@@ -499,6 +499,28 @@ TEST(PlayerAsUser, EscapeTypesNothingIntoAStringSensor) {
     EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "typed "), (std::vector<std::string>{"[a]", "[a7]"}));
 }
 
+// A shortcut's key runs its command and reaches the key sensors as well: Home and Page Down as action keys
+// 13 and 16, F11 as 11 each time it enters and leaves full screen.
+TEST(PlayerAsUser, ShortcutKeysRunTheirCommandAndReachTheKeySensors) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("keys.wrl");
+    player.registry->TakeLogText();
+    const struct {
+        guint key;
+        bool fullScreen;
+    } steps[] = {{GDK_KEY_Home, false}, {GDK_KEY_Page_Down, false}, {GDK_KEY_F11, true}, {GDK_KEY_F11, false}};
+    for (const auto& step : steps) {
+        player.Type(step.key);
+        player.Frames(1);
+        EXPECT_EQ(player.window->IsFullScreen(), step.fullScreen) << step.key;
+    }
+    EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "action "),
+              (std::vector<std::string>{"13", "16", "11", "11"}));
+}
+
 // In full screen Escape still reaches the key sensors as a key (action key 26) and leaves full screen as a
 // character; a second Escape, windowed, is a key again and changes nothing.
 TEST(PlayerAsUser, EscapeReachesTheKeySensorsAndLeavesFullScreen) {
