@@ -89,13 +89,16 @@ void ConsoleWindow::AppendTrimmed(std::string& text, const std::string& added, s
 }
 
 void ConsoleWindow::Refresh() {
+    // While paused the new lines wait in the log: the text shown, copied and kept over a hide is what was
+    // shown when the pause began.
+    if (m_paused)
+        return;
     // The console keeps the text itself, so a window that cannot show it loses nothing.
     const std::string added = m_registry->TakeLogText();
     if (added.empty())
         return;
     AppendTrimmed(m_text, added, kMaxText);
-    if (!m_paused)
-        ShowText();
+    ShowText();
 }
 
 void ConsoleWindow::Clear() {

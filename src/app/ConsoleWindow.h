@@ -30,7 +30,7 @@ public:
     bool IsVisible() const;
     // The toolkit's window; null without a display.
     void* GetNativeWindow() const;
-    // Moves the new log text into the console and shows it unless paused.
+    // Moves the new log text into the console and shows it; paused, leaves it in the log.
     void Refresh();
     void Clear();
     void SetPaused(bool paused);

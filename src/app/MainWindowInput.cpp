@@ -203,17 +203,16 @@ intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, int
         if ((command == kCmdPause || command == kCmdStop) &&
             !(m_recorder->IsCapturing() && !m_recorder->IsSnapshotPending()))
             command = 0;
-        if (command) {
-            OnCommand(command);
-            return 0;
-        }
         // Bit 30, as window messages carry it: the key was already down (the keyboard repeats it).
         const bool repeat = (static_cast<uintptr_t>(lParam) & kKeyWasDownBit) != 0;
+        // A shortcut's key reaches the key sensors too; its command runs after, as a posted one would.
         // The interactor hands the key to the key sensors itself: they must get it once.
         if (m_keyboardInteractor)
             m_keyboardInteractor->OnKeyDown(key, repeat);
         else if (root && key > 0 && key < 256)
             DispatchKeyDown(*root, static_cast<uint8_t>(key), repeat);
+        if (command)
+            OnCommand(command);
         return 0;
     }
     case kMsgKeyUp: {

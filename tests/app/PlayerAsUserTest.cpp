@@ -499,6 +499,28 @@ TEST(PlayerAsUser, EscapeTypesNothingIntoAStringSensor) {
     EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "typed "), (std::vector<std::string>{"[a]", "[a7]"}));
 }
 
+// A shortcut's key runs its command and reaches the key sensors as well: Home and Page Down as action keys
+// 13 and 16, F11 as 11 each time it enters and leaves full screen.
+TEST(PlayerAsUser, ShortcutKeysRunTheirCommandAndReachTheKeySensors) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("keys.wrl");
+    player.registry->TakeLogText();
+    const struct {
+        guint key;
+        bool fullScreen;
+    } steps[] = {{GDK_KEY_Home, false}, {GDK_KEY_Page_Down, false}, {GDK_KEY_F11, true}, {GDK_KEY_F11, false}};
+    for (const auto& step : steps) {
+        player.Type(step.key);
+        player.Frames(1);
+        EXPECT_EQ(player.window->IsFullScreen(), step.fullScreen) << step.key;
+    }
+    EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "action "),
+              (std::vector<std::string>{"13", "16", "11", "11"}));
+}
+
 // In full screen Escape still reaches the key sensors as a key (action key 26) and leaves full screen as a
 // character; a second Escape, windowed, is a key again and changes nothing.
 TEST(PlayerAsUser, EscapeReachesTheKeySensorsAndLeavesFullScreen) {
@@ -1042,7 +1064,8 @@ TEST(PlayerAsUser, TheConsoleWindowIsMadeWhenFirstShownWithTheWholeLogSoFar) {
     ASSERT_TRUE(player.manager->IsConsoleVisible());
     auto* window = static_cast<GtkWidget*>(console->GetNativeWindow());
     ASSERT_NE(window, nullptr);
-    EXPECT_NE(ShownText(window).find("WARNING: written before the console opened"), std::string::npos);
+    // Paused, the log waits: what it held before the window opened too.
+    EXPECT_EQ(ShownText(window).find("written before the console opened"), std::string::npos);
     EXPECT_TRUE(console->IsPaused());
     player.registry->LogWarning("written while paused");
     player.Frames(1);
@@ -1052,9 +1075,26 @@ TEST(PlayerAsUser, TheConsoleWindowIsMadeWhenFirstShownWithTheWholeLogSoFar) {
     EXPECT_EQ(ShownText(window).find("written while paused"), std::string::npos) << "nothing logged since";
     player.registry->LogWarning("written while it is open");
     player.Frames(1);
-    EXPECT_NE(ShownText(window).find("WARNING: written while paused\r\nWARNING: written while it is open"),
+    EXPECT_NE(ShownText(window).find("WARNING: written before the console opened\r\nWARNING: written while "
+                                     "paused\r\nWARNING: written while it is open"),
               std::string::npos)
         << ShownText(window);
+
+    // A console paused, hidden and shown again shows what it showed when it was paused; Copy All below
+    // copies that.
+    const std::string beforePause = console->GetText();
+    console->SetPaused(true);
+    player.registry->LogWarning("written while paused and hidden");
+    player.Frames(1);
+    player.window->OnCommand(kCmdConsole);
+    player.Frames(1);
+    player.window->OnCommand(kCmdConsole);
+    ASSERT_TRUE(player.manager->IsConsoleVisible());
+    player.Frames(1);
+    window = static_cast<GtkWidget*>(console->GetNativeWindow());
+    EXPECT_EQ(ShownText(window).find("written while paused and hidden"), std::string::npos) << ShownText(window);
+    EXPECT_EQ(console->GetText(), beforePause);
+    console->SetPaused(false);
 
     // Copy All takes the whole text (the toolkit hands it out with its line ends as line feeds); of an empty
     // console it leaves the clipboard alone.

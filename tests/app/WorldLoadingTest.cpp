@@ -214,6 +214,26 @@ TEST(Console, KeepsTheNewestWholeLinesAndLosesNothingWithoutAWindow) {
     EXPECT_NE(console.GetText().find("WARNING: after the clear"), std::string::npos) << console.GetText();
 }
 
+// Paused, the console leaves new lines in the log; resumed, they come with the next line logged.
+TEST(Console, APausedConsoleLeavesNewLinesInTheLogUntilTheNextLineAfterTheResume) {
+    Started s;
+    core::ConsoleWindow console(s.registry);
+    s.registry->LogWarning("before the pause");
+    console.Refresh();
+    console.SetPaused(true);
+    s.registry->LogWarning("while paused");
+    console.Refresh();
+    EXPECT_EQ(console.GetText().find("while paused"), std::string::npos) << console.GetText();
+    console.SetPaused(false);
+    EXPECT_EQ(console.GetText().find("while paused"), std::string::npos) << "nothing logged since the resume";
+    s.registry->LogWarning("after the resume");
+    console.Refresh();
+    EXPECT_NE(console.GetText().find("WARNING: before the pause\r\nWARNING: while paused\r\nWARNING: after the "
+                                     "resume"),
+              std::string::npos)
+        << console.GetText();
+}
+
 // The console's buttons say what they do, and inside a host's page its caption names the program.
 TEST(Console, ButtonsTellWhatTheyDoAndTheCaptionNamesTheProgramWhenEmbedded) {
     if (!apptest::HasDisplay())
