@@ -114,8 +114,8 @@ void MainWindow::AddToHistory(const std::string& fullUrl) {
     if (!m_history)
         return;
     m_history->Add(fullUrl);
-    // A file that cannot be written leaves the list for this run only; that is not the world's to warn of.
-    m_history->Save();
+    if (!m_history->Save())
+        m_registry->LogWarning("Unable to save the recent files: " + m_registry->GetRecentFilesPath());
     RefreshRecentMenu();
 }
 

@@ -218,23 +218,6 @@ TEST(MainWindowCommands, ClosingTheWindowWritesItsRecentFiles) {
     EXPECT_EQ(read(), written);
 }
 
-// A recent-files file that cannot be written is passed over in silence: the list and its menu still change.
-TEST(MainWindowCommands, RecentFilesThatCannotBeWrittenAreKeptWithoutAWord) {
-    Commands c;
-    const std::string path = c.registry->GetRecentFilesPath();
-    fs::remove(path);
-    fs::create_directory(path);
-    ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
-    ASSERT_FALSE(c.window->GetHistory()->GetEntries().empty());
-    EXPECT_NE(c.window->GetHistory()->GetEntries().front().find("two-viewpoints.wrl"), std::string::npos);
-    const std::string log = c.registry->TakeLogText();
-    EXPECT_EQ(log.find("recent files"), std::string::npos) << log;
-    EXPECT_FALSE(c.registry->WarningFlag());
-    c.window->Close();
-    EXPECT_EQ(c.registry->TakeLogText().find("recent files"), std::string::npos);
-    fs::remove(path);
-}
-
 TEST(MainWindowCommands, SwitchesSpeedsAndLocations) {
     Commands c;
     ASSERT_TRUE(c.window->LoadUrl(kWorlds + "two-viewpoints.wrl", "", "", true, false, ""));
