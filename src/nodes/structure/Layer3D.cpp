@@ -71,6 +71,12 @@ Vec3<float> Layer3D::GetChildrenCenter() const {
     return center;
 }
 
+Vec3<float> Layer3D::GetChildrenSize() const {
+    Vec3<float> size;
+    Group3DBase::GetBBoxSize(size);
+    return size;
+}
+
 SceneBase* Layer3D::GetScene() {
     return m_subScene.GetScene();
 }

@@ -39,6 +39,7 @@ public:
     // such frame counts renderAllCounter down by one and sends it.
     bool TakeRenderAllFrame();
     Vec3<float> GetChildrenCenter() const;
+    Vec3<float> GetChildrenSize() const;
 
     AvatarBase* GetAvatar() const { return m_subScene.GetAvatar(); }
     StackHandler& GetStackHandler() { return m_subScene.GetStacks(); }

@@ -33,6 +33,7 @@
 #include "nodes/geometry/TriangleStripSet.h"
 #include "nodes/structure/Billboard.h"
 #include "nodes/structure/CADPart.h"
+#include "nodes/structure/Layer3D.h"
 #include "nodes/structure/Collision.h"
 #include "nodes/structure/SceneWalkChildren.h"
 #include "nodes/structure/Transform.h"
@@ -186,8 +187,15 @@ bool CollisionDetectionVisitor::_BoundsReachable(const NodeBase& node) const {
     if (node.HasFlag(NodeBase::kChangeFlags))
         return true;
     Vec3<float> centre, size;
-    node.GetBBoxCenter(centre);
-    node.GetBBoxSize(size);
+    if (node.GetNodeType() == NodeTypeLayer3D) {
+        // A layer's own box is its rectangle on the screen, not a place in its scene: its children's box is.
+        const auto& layer = static_cast<const Layer3D&>(node);
+        centre = layer.GetChildrenCenter();
+        size = layer.GetChildrenSize();
+    } else {
+        node.GetBBoxCenter(centre);
+        node.GetBBoxSize(size);
+    }
     // An empty box holds nothing to collide with; a box not worked out yet proves nothing.
     if (size.x < 0.0f || size.y < 0.0f || size.z < 0.0f)
         return true;

@@ -204,20 +204,20 @@ TEST(AvatarCollisionTest, AnOrderedGroupCollidesInItsDrawnOrder) {
     }
 }
 
-// A 3D layer's own box is its rectangle: geometry of a layer whose rectangle lies out of the body's reach
-// does not collide; a layer without a size is entered.
-TEST(AvatarCollisionTest, TheLayerOfTheAvatarIsEnteredWithinItsBox) {
-    for (const char* size : {"-1 -1", "0.5 0.5"}) {
-        CollidingAvatar walker(std::string("DEF L Layer3D { size ") + size + " children [ " + WallAt(3.0f, 3.0f) +
-                                   " ] }\n",
+// A 3D layer is pruned by the box of its children, not by its rectangle on the screen: a layer with a size
+// still collides with geometry away from its rectangle's plane.
+TEST(AvatarCollisionTest, TheLayerOfTheAvatarIsPrunedByItsChildren) {
+    for (const char* size : {"-1 -1", "400 300", "0.5 0.5"}) {
+        CollidingAvatar walker(std::string("DEF L Layer3D { size ") + size +
+                                   " children Transform { translation 0 0 -300 children [ " + WallAt(3.0f, 3.0f) +
+                                   " ] } }\n",
                                "#X3D V3.3 utf8\nPROFILE Full\n", ".x3dv");
         auto* avatar = dynamic_cast<core::Avatar*>(walker.env.Node("L")->GetScene()->GetAvatar());
         ASSERT_NE(avatar, nullptr);
         Vec3<float> direction;
         float depth = 0.0f;
-        EXPECT_EQ(walker.detector->DetectCapsule(*avatar, {2.85f, 1.6f, 0}, {0, 1, 0}, 0.25f, 1.1f, direction, depth,
-                                                 false),
-                  std::string(size) == "-1 -1")
+        EXPECT_TRUE(walker.detector->DetectCapsule(*avatar, {2.85f, 1.6f, -300}, {0, 1, 0}, 0.25f, 1.1f, direction,
+                                                   depth, false))
             << size;
     }
 }
