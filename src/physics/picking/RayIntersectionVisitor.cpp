@@ -789,8 +789,8 @@ const PickMesh* RayIntersectionVisitor::_MeshOf(NodeBase& geometry, int& sides) 
 
 namespace {
 
-// What a mesh hit leaves in the texture coordinate of the hit, by the kind of node hit: face sets and
-// sweeps give theirs to pointing only, surfaces and geo grids whenever they have one, an elevation grid
+// What a mesh hit leaves in the texture coordinate of the hit, by the kind of node hit: face sets give
+// theirs to pointing only, sweeps, surfaces and geo grids whenever they have one, an elevation grid
 // its own mapping to every ray but pointing over its coordinates, and the other sets (0, 0) without any.
 enum class MeshTexCoord : uint8_t { Keep, Blended, Zero, GridMapping };
 
@@ -804,8 +804,8 @@ MeshTexCoord MeshTexCoordOf(const NodeBase& geometry, const PickMesh& mesh, bool
     const bool blended = !mesh.texCoords.empty();
     switch (geometry.GetNodeType()) {
     case NodeTypeIndexedFaceSet:
-    case NodeTypeExtrusion:
         return pointing && blended ? MeshTexCoord::Blended : MeshTexCoord::Keep;
+    case NodeTypeExtrusion:
     case NodeTypeNurbsPatchSurface:
     case NodeTypeNurbsTrimmedSurface:
     case NodeTypeGeoElevationGrid:

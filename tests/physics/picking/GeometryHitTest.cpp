@@ -228,6 +228,22 @@ TEST(GeometryHitTest, TheTextureCoordinateOfAMeshHitIsWrittenForEveryRay) {
     }
 }
 
+// A sweep's texture coordinate at a hit is the same for a script's cast as for pointing over a touch sensor.
+TEST(GeometryHitTest, AnExtrusionHitGivesItsTextureCoordinateToACastAsToPointing) {
+    const std::string shape = "Shape { geometry Extrusion { spine [ 0 0 0, 0 2 0 ] } }";
+    Vec2<float> seen[2];
+    for (const bool pointing : {true, false}) {
+        picktest::PickWorld world(pointing ? "Group { children [ TouchSensor {} " + shape + " ] }\n" : shape + "\n");
+        world.Visitor().hitTexCoord = {-7, -7};
+        ASSERT_TRUE(world.Cast({0.3f, 0.5f, 5}, {0, 0, -1}, pointing));
+        seen[pointing] = world.Visitor().hitTexCoord;
+    }
+    EXPECT_GE(seen[true].x, 0.0f);
+    EXPECT_GE(seen[true].y, 0.0f);
+    EXPECT_NEAR(seen[false].x, seen[true].x, 1e-4f);
+    EXPECT_NEAR(seen[false].y, seen[true].y, 1e-4f);
+}
+
 // An edited mesh is picked as it now stands, not as the first pick saw it.
 TEST(GeometryHitTest, EditedCoordinatesArePickedAfterTheEdit) {
     picktest::PickWorld world("Shape { geometry IndexedFaceSet { coord DEF C Coordinate { "
