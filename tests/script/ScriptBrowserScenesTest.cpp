@@ -112,6 +112,7 @@ TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
             print('empty ' + Browser.createX3DFromString('').rootNodes.length + ' ' +
                   Browser.createX3DFromString('Transform {').rootNodes.length + ' ' +
                   typeof Browser.createX3DFromString(5) + ' ' + typeof Browser.createX3DFromString());
+            print('no nodes ' + Browser.createVrmlFromString('Group {').length);
             print('import ' + Browser.importDocument('x'));
             with (Browser) { importDocument(); }
             print('before frames ' + Browser.currentFrameRate + ' ' + Browser.currentTime + ' ' + Browser.worldURL + ' ' +
@@ -141,6 +142,8 @@ TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
              "WARNING: VRMLParser: Error near line 2 : syntax error, unexpected end of file\n"
              "X3DParser:: Error at line 0, position 0, 'Error document empty.'\nempty 0 0",
              "empty 0 0 undefined undefined\n",
+             "WARNING: VRMLParser: Error near line 2 : syntax error, unexpected end of file\n"
+             "X3DParser:: Error at line 0, position 0, 'Error document empty.'\nno nodes 0\n",
              "WARNING: Browser does not have a method called importDocument",
              "import undefined\n",
              "speed 2.5 2.5\n",
@@ -243,12 +246,11 @@ TEST_F(BrowserScenesWorld, NodesFromADownloadArriveInALaterFrame) {
         EXPECT_THAT(text, HasSubstr("asked 0\n"));
         EXPECT_THAT(text, HasSubstr("local at once 1\n"));
         EXPECT_THAT(text, HasSubstr("delivered 3\n"));
-        const std::string missing = "Browser.createVrmlFromURL() : unable to load " + server.Url("/missing.wrl");
-        if (engine == "javascript:") {
-            // The late report names the call's place, as one made at once does.
-            ASSERT_THAT(text, HasSubstr(missing + " (in function initialize in script starting at line"));
-            EXPECT_EQ(text.find(missing), text.rfind(missing)) << text;
-        }
+        // The download that fails is reported by the downloader alone, once.
+        const std::string missing = "CONTENT: " + server.Url("/missing.wrl") + " unavailable. Status 404\n";
+        ASSERT_THAT(text, HasSubstr(missing));
+        EXPECT_EQ(text.find(missing), text.rfind(missing)) << text;
+        EXPECT_THAT(text, ::testing::Not(HasSubstr("unable to load"))) << text;
         EXPECT_EQ(server.Requests("/nodes.wrl") - requests, 1);
     }
 }

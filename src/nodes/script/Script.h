@@ -75,11 +75,11 @@ public:
 private:
     // Hands each changed output to its field, which sends it on.
     void _SendChangedOutputs();
+    // Load's work: the engines are made and the top-level code runs, or a source file is still on its way.
+    void _LoadEngines();
     // Makes the engines from the sources in order, the first that loads running the script (its
     // top-level code runs). False while a source's file is still downloading: the next call goes on
     // from that source.
-    // Load's work: the engines are made and the top-level code runs, or a source file is still on its way.
-    void _LoadEngines();
     bool _CreateEngines();
     // The declaration's engine for a copy to take over; `pending` while its file is on its way.
     OScriptBase* _DeclarationEngine(bool& pending);

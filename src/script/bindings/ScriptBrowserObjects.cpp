@@ -293,7 +293,7 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
     if (name == "createX3DFromString")
         return _CreateSceneFromString(arguments);
     if (name == "createVrmlFromURL")
-        return _CreateFromUrl(interpreter, arguments);
+        return _CreateFromUrl(arguments);
     if (name == "createX3DFromURL")
         return _CreateSceneFromUrl(interpreter, arguments);
     if (name == "importDocument") {
@@ -331,10 +331,11 @@ ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* 
     RootContext* context = m_node->GetRootContext(false);
     auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
     const std::string base = root ? root->GetBaseUrl() : std::string();
+    // Text that no reader takes is reported by the readers; the array stays empty.
     if (!loader->CreateSceneFromString(text, &holder, base, type, true)) {
         holder.Clear();
-        if (!orX3D || !loader->CreateSceneFromString(text, &holder, base, "x3d", true))
-            interpreter.Warning(std::string("Browser.createVrmlFromString() : unable to parse the scene text"));
+        if (orX3D)
+            loader->CreateSceneFromString(text, &holder, base, "x3d", true);
     }
     // The Script nodes of the text run their initialize before the call returns. A prototype declaration's
     // script (its top-level code runs once for all copies) starts nothing: its own copies would start
@@ -348,7 +349,7 @@ ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* 
     return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode, std::move(nodes)));
 }
 
-ScriptValue ScriptBrowserObject::_CreateFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments) {
+ScriptValue ScriptBrowserObject::_CreateFromUrl(const ScriptArguments& arguments) {
     if (arguments.Count() != 3)
         return ScriptValue();
     ScriptValue urls = arguments.Evaluate(0);
@@ -359,22 +360,19 @@ ScriptValue ScriptBrowserObject::_CreateFromUrl(ScriptInterpreter& interpreter, 
     NodeBase* node = nodeValue ? nodeValue->GetNode() : nullptr;
     if (!_Strings(urls) || !node || !event.IsString() || !m_node)
         return ScriptValue();
-    const std::string url = _UrlText(urls);
-    const std::string failure = "Browser.createVrmlFromURL() : unable to load " + url;
-    // A download that fails later is reported as one that fails now: with the place of the call.
-    if (!LoadNodesForScript(m_node, url, node, event.GetText(), failure + interpreter.LocationText()))
-        interpreter.Warning(failure);
+    // What cannot be fetched or read is reported by the downloader and the readers.
+    LoadNodesForScript(m_node, _UrlText(urls), node, event.GetText());
     return ScriptValue();
 }
 
 namespace {
 
-// Reads the URL's nodes and hands them to the node's field of that name; false when nothing was read.
-bool DeliverNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName) {
+// Reads the URL's nodes and hands them to the node's field of that name.
+void DeliverNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName) {
     BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
     if (!loader || !node)
-        return false;
+        return;
     // Only the first URL is tried; the nodes read are held by the Script node until the event delivers them.
     MFNodeDataType<NodeCategoryAnyNode> holder(scriptNode);
     const bool read = loader->LoadSceneFromUrl(url, &holder, ScriptWorldBaseUrl(scriptNode), "", false);
@@ -392,25 +390,19 @@ bool DeliverNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBas
     if (context)
         FrameWalks::InitializeScripts(*context);
     holder.Clear();
-    return read;
 }
 
 } // namespace
 
-bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName,
-                        const std::string& lateFailure) {
+void LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName) {
     auto* script = dynamic_cast<Script*>(scriptNode);
-    if (!script || !node)
-        return DeliverNodesForScript(scriptNode, url, node, eventName);
-    BrowserContext* browser = script->GetBrowserContext();
+    if (!script || !node) {
+        DeliverNodesForScript(scriptNode, url, node, eventName);
+        return;
+    }
     SPtr<NodeBase> target(node);
-    auto read = std::make_shared<bool>(false);
-    const bool now = script->ReadWhenFetched(url, ScriptWorldBaseUrl(script), [=](bool late) {
-        *read = DeliverNodesForScript(script, url, target.Get(), eventName);
-        if (late && !*read && !lateFailure.empty() && browser)
-            browser->LogWarning(lateFailure);
-    });
-    return !now || *read;
+    script->ReadWhenFetched(url, ScriptWorldBaseUrl(script),
+                            [=](bool) { DeliverNodesForScript(script, url, target.Get(), eventName); });
 }
 
 std::string ScriptWorldBaseUrl(NodeBase* scriptNode) {

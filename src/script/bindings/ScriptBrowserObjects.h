@@ -35,7 +35,7 @@ public:
     static constexpr const char* kVersion = "1.0";
 
 private:
-    ScriptValue _CreateFromUrl(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
+    ScriptValue _CreateFromUrl(const ScriptArguments& arguments);
     // A scene object over a new root read from the text, X3D first when it starts with '<'.
     ScriptValue _CreateSceneFromString(const ScriptArguments& arguments);
     // A scene object over a new root read from the URL before the call returns.
@@ -95,10 +95,8 @@ SPtr<RootNode> ReadSceneForScript(NodeBase* scriptNode, const std::string& text,
 // and empty with a warning when its scheme is refused.
 SPtr<RootNode> LoadSceneForScript(NodeBase* scriptNode, const std::string& url, std::string& warning);
 // createVrmlFromURL: the nodes read from the URL, delivered to the node's MFNode input field of that exact
-// name; false when nothing was read. A file that must still be downloaded is delivered in the frame that
-// finds it here (true now; `lateFailure`, when not empty, is logged if it then reads nothing).
-bool LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName,
-                        const std::string& lateFailure = std::string());
+// name. A file that must still be downloaded is delivered in the frame that finds it here.
+void LoadNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBase* node, const std::string& eventName);
 // Whether Browser.createX3DFromURL may read the URL (web documents and files).
 bool IsSceneUrlReadable(NodeBase* scriptNode, const std::string& url);
 // getRenderingProperty: the named property's text, "unknown property" for other names; a number that is no
