@@ -14,7 +14,8 @@ class ScriptGenericObject : public ScriptObjectBase {
 public:
     int GetTypeCode() const override { return ScriptTypeCode::Object; }
     std::string GetClassName() const override { return "Object"; }
-    std::string ToString() const override { return "[object]"; }
+    // As ECMA-262 writes a plain object: "[object " + its class + "]".
+    std::string ToString() const override { return "[object Object]"; }
     ScriptObjectBase* CopyForChange() const override { return new ScriptGenericObject(*this); }
     bool IsValueLike() const override { return true; }
     bool Reaches(const ScriptObjectBase* target, int depth) const override;
