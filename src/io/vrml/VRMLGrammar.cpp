@@ -74,7 +74,8 @@ bool VRMLGrammar::Push(int entries) {
     m_depth += entries;
     if (m_depth <= kStackLimit)
         return true;
-    m_parser.ReportError("memory exhausted");
+    m_parser.ReportError("Nodes nested too deeply: the reader's stack of " + std::to_string(kStackLimit) +
+                         " entries is full");
     m_result = Exhausted;
     return false;
 }

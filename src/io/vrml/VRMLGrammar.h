@@ -22,7 +22,7 @@ public:
 
     Result Parse();
 
-    // Stack entries a parse may use; deeper nesting ends it with "memory exhausted".
+    // Stack entries a parse may use; deeper nesting ends it with a message that says so.
     static constexpr int kStackLimit = 10000;
 
 private:

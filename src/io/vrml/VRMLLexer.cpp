@@ -269,7 +269,10 @@ int VRMLLexer::_ScanHeader() {
             while (end < m_size && m_text[end] != '\n' && m_text[end] != '\r')
                 ++end;
             constexpr size_t kLongestShown = 80;
-            m_host.RefuseHeader(std::string(m_text + m_pos, std::min(end - m_pos, kLongestShown)), m_line);
+            std::string shown(m_text + m_pos, std::min(end - m_pos, kLongestShown));
+            if (end - m_pos > kLongestShown)
+                shown += "...";
+            m_host.RefuseHeader(shown, m_line);
             m_pos = end;
             return VRMLToken::SFString;
         }
