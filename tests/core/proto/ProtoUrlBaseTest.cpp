@@ -98,4 +98,53 @@ TEST(ProtoUrlBase, UrlsResolveAgainstTheFileThatWritesThem) {
     }
 }
 
+// Prototypes declared in files of three folders, each body using the next: a value written in an instance
+// inside a body resolves against the folder of the file that holds that body.
+TEST(ProtoUrlBase, ValuesInABodyResolveAgainstTheBodysFile) {
+    struct Case {
+        const char* outerBody;
+        const char* instance;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"Inner { tex \"t.png\" }", "Outer { }", "/sub"},
+        {"Inner { }", "Outer { }", "/sub/nested"},
+        {"Inner { tex IS t }", "Outer { }", "/sub"},
+        {"Inner { tex IS t }", "Outer { t \"t.png\" }", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.outerBody) + " / " + c.instance);
+        testsupport::TempHome home;
+        WriteFile(home.Root() + "/sub/nested/inner.wrl",
+                  "#VRML V2.0 utf8\n"
+                  "PROTO Inner [ field MFString tex \"t.png\" ] {\n"
+                  "  Shape { appearance Appearance { texture ImageTexture { url IS tex } } } }\n");
+        WriteFile(home.Root() + "/sub/outer.wrl", std::string("#VRML V2.0 utf8\n"
+                                                              "EXTERNPROTO Inner [ field MFString tex ] "
+                                                              "\"nested/inner.wrl#Inner\"\n"
+                                                              "PROTO Outer [ field MFString t \"t.png\" ] { ") +
+                                                      c.outerBody + " }\n");
+        const std::string path = home.Root() + "/base.wrl";
+        WriteFile(path, std::string("#VRML V2.0 utf8\n"
+                                    "EXTERNPROTO Outer [ field MFString t ] \"sub/outer.wrl#Outer\"\n"
+                                    "DEF It ") +
+                            c.instance + "\n");
+        worldload::BrowserContext browser;
+        worldload::LoadOptions options;
+        worldload::WorldLoadReport report;
+        core::SPtr<core::RootNode> world(new core::RootNode(&browser.registry, nullptr));
+        worldload::LoadWorldInto(browser, *world, path, options, report);
+        ASSERT_TRUE(report.loaded) << report.Format();
+        const core::Namespace* names = world->GetNamespace(false);
+        const core::ImageTexture* texture =
+            TextureOf(core::Namespace::FindNode(names->GetNodeIdMap().GetId("It"), names));
+        ASSERT_NE(texture, nullptr);
+        std::string base = browser.registry.GetResourceFetcher()->GetBaseUrl(texture->url.GetBaseUrlIndex());
+        if (!base.empty() && base.back() == '/')
+            base.pop_back();
+        EXPECT_EQ(base, home.Root() + c.folder);
+        world->GetChildren().Clear();
+    }
+}
+
 } // namespace
