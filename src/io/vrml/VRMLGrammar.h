@@ -55,6 +55,8 @@ private:
     bool AtUnitStatement();
     bool UnitStatement(std::vector<std::string>& units);
     bool InterfaceDeclarationInNode(int accessToken);
+    // The value of a field or exposedField declaration of the type named.
+    bool DeclaredValue(const std::string& type);
 
     VRMLParser& m_parser;
     VRMLLexer& m_lexer;

@@ -453,9 +453,10 @@ int VRMLLexer::_ScanSkipField() {
         // bracketed list are skipped whole; any other word is the next field name.
         if (depth == 0 && brackets == 0 && IsIdFirst(c) && _SkipNodeValueWord())
             continue;
-        if (depth == 0 && (c == '}' || (brackets == 0 && IsIdFirst(c)))) {
+        if (depth == 0 && (c == '}' || (brackets == 0 && (IsIdFirst(c) || (c == ']' && m_skipEndsAtBracket))))) {
             m_expect = 0;
             m_headerMode = false;
+            m_skipEndsAtBracket = false;
             return VRMLToken::UnknownField;
         }
         if (c == '[' && depth == 0) {
