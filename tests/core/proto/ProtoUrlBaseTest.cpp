@@ -39,6 +39,27 @@ const core::ImageTexture* TextureOf(core::NodeBase* node) {
     return nullptr;
 }
 
+// Loads the world and answers the folder that the url of the texture in the node DEF'd "It" resolves
+// against, or what went wrong.
+std::string TextureFolderOfIt(const std::string& path) {
+    worldload::BrowserContext browser;
+    worldload::LoadOptions options;
+    worldload::WorldLoadReport report;
+    core::SPtr<core::RootNode> world(new core::RootNode(&browser.registry, nullptr));
+    worldload::LoadWorldInto(browser, *world, path, options, report);
+    if (!report.loaded)
+        return "not loaded: " + report.Format();
+    const core::Namespace* names = world->GetNamespace(false);
+    const core::ImageTexture* texture =
+        TextureOf(core::Namespace::FindNode(names->GetNodeIdMap().GetId("It"), names));
+    core::ResourceFetcher* fetcher = browser.registry.GetResourceFetcher();
+    std::string base = texture && fetcher ? fetcher->GetBaseUrl(texture->url.GetBaseUrlIndex()) : "no texture";
+    if (!base.empty() && base.back() == '/')
+        base.pop_back();
+    world->GetChildren().Clear();
+    return base;
+}
+
 // A texture named in a prototype resolves against the folder of the file that writes the name: the
 // declaring file for the body and for the interface's defaults, the instance's file for a value the
 // instance gives.
@@ -77,23 +98,7 @@ TEST(ProtoUrlBase, UrlsResolveAgainstTheFileThatWritesThem) {
                                 "  Shape { appearance Appearance { texture ImageTexture { url IS textureUrl } } } }\n"
                                 "DEF It " +
                                 c.instance + "\n");
-            worldload::BrowserContext browser;
-            worldload::LoadOptions options;
-            worldload::WorldLoadReport report;
-            core::SPtr<core::RootNode> world(new core::RootNode(&browser.registry, nullptr));
-            worldload::LoadWorldInto(browser, *world, path, options, report);
-            ASSERT_TRUE(report.loaded) << report.Format();
-            const core::Namespace* names = world->GetNamespace(false);
-            const core::ImageTexture* texture =
-                TextureOf(core::Namespace::FindNode(names->GetNodeIdMap().GetId("It"), names));
-            ASSERT_NE(texture, nullptr);
-            core::ResourceFetcher* fetcher = browser.registry.GetResourceFetcher();
-            ASSERT_NE(fetcher, nullptr);
-            std::string base = fetcher->GetBaseUrl(texture->url.GetBaseUrlIndex());
-            if (!base.empty() && base.back() == '/')
-                base.pop_back();
-            EXPECT_EQ(base, home.Root() + c.folder);
-            world->GetChildren().Clear();
+            EXPECT_EQ(TextureFolderOfIt(path), home.Root() + c.folder);
         }
     }
 }
@@ -129,21 +134,7 @@ TEST(ProtoUrlBase, ValuesInABodyResolveAgainstTheBodysFile) {
                                     "EXTERNPROTO Outer [ field MFString t ] \"sub/outer.wrl#Outer\"\n"
                                     "DEF It ") +
                             c.instance + "\n");
-        worldload::BrowserContext browser;
-        worldload::LoadOptions options;
-        worldload::WorldLoadReport report;
-        core::SPtr<core::RootNode> world(new core::RootNode(&browser.registry, nullptr));
-        worldload::LoadWorldInto(browser, *world, path, options, report);
-        ASSERT_TRUE(report.loaded) << report.Format();
-        const core::Namespace* names = world->GetNamespace(false);
-        const core::ImageTexture* texture =
-            TextureOf(core::Namespace::FindNode(names->GetNodeIdMap().GetId("It"), names));
-        ASSERT_NE(texture, nullptr);
-        std::string base = browser.registry.GetResourceFetcher()->GetBaseUrl(texture->url.GetBaseUrlIndex());
-        if (!base.empty() && base.back() == '/')
-            base.pop_back();
-        EXPECT_EQ(base, home.Root() + c.folder);
-        world->GetChildren().Clear();
+        EXPECT_EQ(TextureFolderOfIt(path), home.Root() + c.folder);
     }
 }
 
