@@ -70,25 +70,6 @@ private:
     bool m_restore;
 };
 
-// Keeps the world's navigation default through the read of an Inline's file: the readers set it from the
-// file they read, and an Inline of the other encoding must not change how the world binds its viewpoints.
-class KeptNavigationDefault {
-public:
-    explicit KeptNavigationDefault(const NodeBase* owner)
-        : m_root(owner && owner->GetNodeType() == NodeTypeInline ? owner->GetRootContext(true) : nullptr),
-          m_saved(m_root && m_root->GetNavigationDefault()) {}
-    ~KeptNavigationDefault() {
-        if (m_root)
-            m_root->SetNavigationDefault(m_saved);
-    }
-    KeptNavigationDefault(const KeptNavigationDefault&) = delete;
-    KeptNavigationDefault& operator=(const KeptNavigationDefault&) = delete;
-
-private:
-    RootContext* m_root;
-    bool m_saved;
-};
-
 // The url as written with its base, not a resolved form: whether its path is percent-decoded depends on
 // how it was written.
 std::string FetchFile(BrowserContext* browser, const std::string& url, const std::string& baseUrl) {
@@ -201,7 +182,6 @@ bool SceneLoader::LoadSceneFromUrl(BrowserContext* browser, const std::string& u
     }
 
     BorrowedBaseUrl base(RootOf(owner, true), folder, !ownsContent);
-    const KeptNavigationDefault navigation(owner);
     if (ownerRoot)
         reader->AddProgressCallback(&StoreRootProgress, ownerRoot);
     return EndOnAllocationFailure(browser, fullUrl, [&] { return reader->LoadFile(localFile, holder); });
@@ -243,7 +223,6 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
     if (scene)
         scene->SetWorldUrl(info.GetUrl());
     BorrowedBaseUrl borrowed(scene, info.GetBaseUrl(), lent);
-    const KeptNavigationDefault navigation(owner);
     if (isInline)
         reader->AddProgressCallback(&Inline::LoadProgressCallback, owner);
     const bool loaded =

@@ -400,6 +400,39 @@ TEST(HostileInputTest, ScenesNestedPastTheDepthLimitAreRefusedAndTheWorldRuns) {
     }
 }
 
+// Text nested deeper than a reader goes fails its load with a warning that says so.
+TEST(HostileInputTest, TextNestedDeeperThanTheReadersGoSaysSo) {
+    core::test::TempFolder folder;
+    {
+        std::ofstream file(folder / "deep.wrl");
+        file << "#VRML V2.0 utf8\n";
+        for (int level = 0; level < 200000; ++level)
+            file << "Group { children [ ";
+    }
+    {
+        std::ofstream file(folder / "deep.x3d");
+        file << "<X3D><Scene>";
+        for (int level = 0; level < 2000; ++level)
+            file << "<Group>";
+    }
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"deep.wrl", "Nodes nested too deeply"},
+        {"deep.x3d", "Elements nested more than 1000 levels deep: the document is not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / c.name);
+        const std::string text = report.Format();
+        EXPECT_FALSE(report.loaded);
+        EXPECT_THAT(text, HasSubstr(c.message));
+        EXPECT_THAT(text, Not(HasSubstr("memory exhausted")));
+        EXPECT_GE(report.errorCount + report.warningCount, 1u) << text;
+    }
+}
+
 // A damaged picture opened as the world says why nothing is shown; so does one named by its type only.
 TEST(HostileInputTest, ADamagedPictureOpenedDirectlySaysWhy) {
     core::test::TempFolder folder;

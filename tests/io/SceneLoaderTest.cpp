@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <new>
 
 namespace iotest {
@@ -200,6 +201,40 @@ TEST_F(SceneLoaderTest, LoadThatRunsOutOfMemoryEndsWithAMessage) {
 
 // A prototype file from a server is fetched with the side data file beside it only when the VRML reader
 // reads it: the X3D reader never opens one.
+// The header of an Inline's file sets the VRML97 flag of the world that holds the Inline, as a world's own
+// header does: it decides the world's default navigation.
+TEST(SceneLoaderInlineHeaderTest, AnInlinesHeaderSetsTheVrml97FlagOfTheWorldAroundIt) {
+    const struct {
+        const char* world;
+        const char* child;
+        bool vrml97;
+    } cases[] = {
+        {"#VRML V2.0 utf8\n", "child.x3d", false},
+        {"#VRML V2.0 utf8\n", "child.x3dv", false},
+        {"#VRML V2.0 utf8\n", "child.wrl", true},
+        {"#X3D V3.2 utf8\nPROFILE Immersive\n", "child.wrl", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.world) + c.child);
+        testsupport::TempHome home;
+        std::ofstream(home.Root() + "/child.wrl") << "#VRML V2.0 utf8\nShape { geometry Box { } }\n";
+        std::ofstream(home.Root() + "/child.x3dv") << "#X3D V3.2 utf8\nPROFILE Immersive\nShape { geometry Box { } }\n";
+        std::ofstream(home.Root() + "/child.x3d")
+            << "<X3D profile='Immersive' version='3.2'><Scene><Shape><Box/></Shape></Scene></X3D>\n";
+        const std::string path = home.Root() + "/world.wrl";
+        std::ofstream(path) << c.world << "Inline { url \"" << c.child << "\" }\n";
+        worldload::BrowserContext browser;
+        worldload::LoadOptions options;
+        worldload::WorldLoadReport report;
+        core::SPtr<RootNode> world(new RootNode(&browser.registry, nullptr));
+        worldload::LoadWorldInto(browser, *world, path, options, report);
+        ASSERT_TRUE(report.loaded) << report.Format();
+        worldload::RunLoadedWorld(browser, *world, path, 3, 0.02);
+        EXPECT_EQ(world->GetNavigationDefault(), c.vrml97);
+        world->GetChildren().Clear();
+    }
+}
+
 TEST(SceneLoaderServedTest, OnlyAVrmlPrototypeFileBringsItsSideDataFile) {
     testsupport::TempHome home;
     testsupport::LoopbackHttpServer server;

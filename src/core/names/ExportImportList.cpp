@@ -6,7 +6,6 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/routes/CreateRoute.h"
 #include "core/routes/Route.h"
-#include "core/nodetable/NodeTypeNumbers.h"
 
 #include <algorithm>
 
@@ -36,8 +35,11 @@ ExportImportList::ExportImportList(const ExportImportList& other, NodeBase* owne
 
 ExportImportList::~ExportImportList() {
     // Names published in the outer scope must not outlive the list that can take them back.
-    for (size_t slot = 0; slot < m_exportNodes.size(); ++slot)
+    for (size_t slot = 0; slot < m_exportNodes.size(); ++slot) {
         _Unpublish(slot);
+        if (m_exportNodes[slot])
+            m_exportNodes[slot]->ClearFlags(NodeBase::FlagInExportList);
+    }
 }
 
 Namespace* ExportImportList::_GetOuterScope() const {
@@ -80,12 +82,17 @@ void ExportImportList::_UnpublishName(size_t slot, const std::string& localName)
 
 void ExportImportList::_FreeSlot(size_t slot) {
     _Unpublish(slot);
+    NodeBase* node = m_exportNodes[slot];
     m_exportNodes[slot] = nullptr;
     m_exportNames[slot].clear();
     m_freeSlots.push_back(slot);
+    if (node && std::find(m_exportNodes.begin(), m_exportNodes.end(), node) == m_exportNodes.end())
+        node->ClearFlags(NodeBase::FlagInExportList);
 }
 
 bool ExportImportList::UpdateExportedNode(NodeBase* node, const std::string& exportedName) {
+    if (node)
+        node->SetFlags(NodeBase::FlagInExportList);
     size_t slot = m_exportNodes.size();
     if (!m_freeSlots.empty()) {
         slot = m_freeSlots.front();

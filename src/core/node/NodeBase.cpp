@@ -132,7 +132,7 @@ NodeBase::~NodeBase() {
         delete route;
     }
     NodeBase* context = NodeBase::GetExecutionContext(false);
-    if (HasFlag(FlagExported) && context && context->GetNodeType() == NodeTypeInline) {
+    if (HasFlag(FlagInExportList) && context && context->GetNodeType() == NodeTypeInline) {
         if (ExportImportList* exports = context->GetExportList())
             exports->RemoveNode(this);
     }

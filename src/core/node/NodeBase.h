@@ -39,6 +39,8 @@ public:
         FlagChildChanged = 0x08,
         FlagExported = 0x10,
         FlagInvalid = 0x20,
+        // Held by an Inline's export list, published or not: the node leaves it when it goes.
+        FlagInExportList = 0x40,
     };
     // The flags a node takes over from the subtree below it, and the flags that mark it changed.
     static constexpr uint8_t kSubtreeFlags = FlagPreprocess | FlagEnvSensor;

@@ -308,9 +308,20 @@ void Proto::RemoveScopedNode() {
 
 void Proto::MarkFieldSet(uint16_t index) {
     if (index < m_stringBases.size())
-        m_stringBases[index] = kWrittenHere;
+        m_stringBases[index] = _BaseOfFileWrittenIn(index);
     if (m_pending)
         m_pending->MarkSet(index);
+}
+
+uint16_t Proto::_BaseOfFileWrittenIn(uint16_t index) {
+    // The copies of an instance inside a prototype body live in the worlds that use the prototype, which
+    // may lie in other folders: a string written here keeps this file's base.
+    if (!IsInProtoDefinition() || !m_fields[index])
+        return kWrittenHere;
+    const int type = m_fields[index]->GetType();
+    if (type != FieldCode::MFString && type != FieldCode::SFString)
+        return kWrittenHere;
+    return TakeBaseUrlIndex(GetRootContext(false));
 }
 
 void Proto::ResolveStringsWhereWritten(uint16_t index, NodeField& target) const {
@@ -345,12 +356,13 @@ void Proto::ResolveExternProto(ProtoDefinition* declaration, ProtoDefinition* de
         return;
     std::vector<std::unique_ptr<NodeField>> oldFields = std::move(m_fields);
     m_fields.clear();
+    const std::vector<uint16_t> oldStringBases = std::move(m_stringBases);
     std::string typeName = m_table->GetName();
     m_table = std::make_unique<ProtoFieldTable>(definition->GetInterfaceTable());
     m_table->SetName(typeName);
     _MakeInterfaceFields(*definition);
     _ReindexIncomingRoutes(*declaration);
-    _MoveFieldsByName(oldFields, *declaration);
+    _MoveFieldsByName(oldFields, oldStringBases, *declaration);
     if (NodeBase* enclosing = IsInProtoDefinition())
         static_cast<ProtoDefinition*>(enclosing)->ReindexRouteDefinitions(*this, *declaration, *m_table);
     else
@@ -380,7 +392,7 @@ void Proto::_ReindexIncomingRoutes(const ProtoDefinition& declaration) {
 }
 
 void Proto::_MoveFieldsByName(std::vector<std::unique_ptr<NodeField>>& oldFields,
-                              ProtoDefinition& declaration) {
+                              const std::vector<uint16_t>& oldStringBases, ProtoDefinition& declaration) {
     const NodeData& oldTable = declaration.GetInterfaceTable();
     const auto& entries = oldTable.GetEntries();
     for (size_t j = 0; j < oldFields.size(); ++j) {
@@ -406,7 +418,10 @@ void Proto::_MoveFieldsByName(std::vector<std::unique_ptr<NodeField>>& oldFields
         }
         if (m_pending->IsSet(j) || old->HasISIndices()) {
             CopyField(*m_fields[k], k, *old, nullptr);
-            m_stringBases[k] = old->HasISIndices() ? _StringBaseOf(*old) : kWrittenHere;
+            if (old->HasISIndices())
+                m_stringBases[k] = _StringBaseOf(*old);
+            else
+                m_stringBases[k] = j < oldStringBases.size() ? oldStringBases[j] : kWrittenHere;
         }
     }
 }

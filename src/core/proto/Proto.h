@@ -74,12 +74,15 @@ private:
     void _MakeInterfaceFields(const ProtoDefinition& definition);
     void _BuildBody(ProtoDefinition& definition);
     void _BuildFromDefinition(ProtoDefinition& definition, const ProtoPendingRecord* sourceRecord);
-    void _MoveFieldsByName(std::vector<std::unique_ptr<NodeField>>& oldFields, ProtoDefinition& declaration);
+    void _MoveFieldsByName(std::vector<std::unique_ptr<NodeField>>& oldFields,
+                           const std::vector<uint16_t>& oldStringBases, ProtoDefinition& declaration);
     void _ReindexIncomingRoutes(const ProtoDefinition& declaration);
     bool _PassesToOwner(const NodeField& field) const;
     // The base of a value copied from source: the enclosing instance's base for a value it passes
     // on through IS, else where this instance is written.
     uint16_t _StringBaseOf(const NodeField& source);
+    // The base a string value of field index written in the file being read resolves against.
+    uint16_t _BaseOfFileWrittenIn(uint16_t index);
 
     std::vector<std::unique_ptr<NodeField>> m_fields;
     std::unique_ptr<Namespace> m_namespace;

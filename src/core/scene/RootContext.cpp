@@ -198,6 +198,22 @@ void RootContext::EndCascade() {
     for (RootContext* child : children)
         child->EndCascade();
     ClearPendingRoutes();
+    if (m_heldToCascadeEnd.empty())
+        return;
+    // Releasing one may make another be held: that one waits for the next cascade.
+    std::vector<SPtr<NodeBase>> held;
+    held.swap(m_heldToCascadeEnd);
+}
+
+void RootContext::HoldUntilCascadeEnd(SPtr<NodeBase> node) {
+    if (!m_closing && node)
+        m_heldToCascadeEnd.push_back(std::move(node));
+}
+
+void RootContext::ReleaseHeldNodes() {
+    m_closing = 1;
+    std::vector<SPtr<NodeBase>> held;
+    held.swap(m_heldToCascadeEnd);
 }
 
 void RootContext::FlushRoutes() {

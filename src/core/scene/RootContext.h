@@ -169,9 +169,15 @@ public:
     ModelFileInfo& GetFileInfo() { return m_fileInfo; }
     const ModelFileInfo& GetFileInfo() const { return m_fileInfo; }
 
+    // Keeps a node that has lost its last holder alive until the cascade ends, so that the events it sent
+    // on its way out are delivered; a closing scene holds nothing.
+    void HoldUntilCascadeEnd(SPtr<NodeBase> node);
+
 protected:
     // Forgets the queued routes without delivering them.
     void DropPendingRoutes();
+    // For a closing scene: lets go of the nodes held to the end of the cascade, and holds no more.
+    void ReleaseHeldNodes();
     // For a closing scene: the Scripts it made that are still alive let go of what they hold. A Script can
     // hold itself (a field of its own USEs it) or a node that leads back to it; without this it would
     // outlive its scene, holding its nodes and a context that is gone.
@@ -200,6 +206,8 @@ private:
     // Held: a declaration waiting for its file must not go before the reader gets to it.
     std::vector<SPtr<ProtoDefinition>> m_externProtoLoads;
     std::vector<NodeBase*> m_sceneNodes;
+    std::vector<SPtr<NodeBase>> m_heldToCascadeEnd;
+    uint8_t m_closing = 0;
     std::array<NodeList, FrameListCount> m_frameLists;
     NodeList m_madeScripts;
     NodeList m_networkSensors;

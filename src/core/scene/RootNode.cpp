@@ -44,6 +44,7 @@ RootNode::~RootNode() {
     if (BrowserContext* browser = GetBrowserContext())
         if (SceneManagerBase* manager = browser->GetSceneManager())
             manager->ReleaseNodesOf(this);
+    ReleaseHeldNodes();
     ClearNewScripts();
     ClearExternProtoLoads();
     m_externProtoWaits.clear();

@@ -74,7 +74,8 @@ bool VRMLGrammar::Push(int entries) {
     m_depth += entries;
     if (m_depth <= kStackLimit)
         return true;
-    m_parser.ReportError("memory exhausted");
+    m_parser.ReportError("Nodes nested too deeply: the reader's stack of " + std::to_string(kStackLimit) +
+                         " entries is full");
     m_result = Exhausted;
     return false;
 }
@@ -404,8 +405,7 @@ bool VRMLGrammar::InterfaceDeclarations(bool external) {
         const int access = AccessOfToken(t);
         m_parser.DeclareProtoField(access, type, name, external);
         if (!external && (t == T::Field || t == T::ExposedField)) {
-            m_parser.ExpectValue(ValueTokenOfTypeName(type));
-            if (!FieldValue())
+            if (!DeclaredValue(type))
                 return false;
             m_parser.EndField();
         }
@@ -438,10 +438,22 @@ bool VRMLGrammar::InterfaceDeclarationInNode(int accessToken) {
         return true;
     }
     m_parser.DeclareInterfaceField(access, type, name);
-    m_parser.ExpectValue(ValueTokenOfTypeName(type));
-    if (!FieldValue())
+    if (!DeclaredValue(type))
         return false;
     m_parser.EndField();
+    return true;
+}
+
+bool VRMLGrammar::DeclaredValue(const std::string& type) {
+    const int token = ValueTokenOfTypeName(type);
+    if (token != 0) {
+        m_parser.ExpectValue(token);
+        return FieldValue();
+    }
+    // No value can be read for an unknown type: it is skipped, and the declaration dropped.
+    m_lexer.SkipDeclaredValue();
+    if (Peek() == T::UnknownField)
+        Take();
     return true;
 }
 

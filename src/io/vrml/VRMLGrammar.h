@@ -22,7 +22,7 @@ public:
 
     Result Parse();
 
-    // Stack entries a parse may use; deeper nesting ends it with "memory exhausted".
+    // Stack entries a parse may use; deeper nesting ends it with a message that says so.
     static constexpr int kStackLimit = 10000;
 
 private:
@@ -55,6 +55,8 @@ private:
     bool AtUnitStatement();
     bool UnitStatement(std::vector<std::string>& units);
     bool InterfaceDeclarationInNode(int accessToken);
+    // The value of a field or exposedField declaration of the type named.
+    bool DeclaredValue(const std::string& type);
 
     VRMLParser& m_parser;
     VRMLLexer& m_lexer;

@@ -269,7 +269,10 @@ int VRMLLexer::_ScanHeader() {
             while (end < m_size && m_text[end] != '\n' && m_text[end] != '\r')
                 ++end;
             constexpr size_t kLongestShown = 80;
-            m_host.RefuseHeader(std::string(m_text + m_pos, std::min(end - m_pos, kLongestShown)), m_line);
+            std::string shown(m_text + m_pos, std::min(end - m_pos, kLongestShown));
+            if (end - m_pos > kLongestShown)
+                shown += "...";
+            m_host.RefuseHeader(shown, m_line);
             m_pos = end;
             return VRMLToken::SFString;
         }
@@ -450,9 +453,10 @@ int VRMLLexer::_ScanSkipField() {
         // bracketed list are skipped whole; any other word is the next field name.
         if (depth == 0 && brackets == 0 && IsIdFirst(c) && _SkipNodeValueWord())
             continue;
-        if (depth == 0 && (c == '}' || (brackets == 0 && IsIdFirst(c)))) {
+        if (depth == 0 && (c == '}' || (brackets == 0 && (IsIdFirst(c) || (c == ']' && m_skipEndsAtBracket))))) {
             m_expect = 0;
             m_headerMode = false;
+            m_skipEndsAtBracket = false;
             return VRMLToken::UnknownField;
         }
         if (c == '[' && depth == 0) {

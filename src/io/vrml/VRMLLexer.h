@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/vrml/VRMLTokens.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +43,12 @@ public:
     int GetLine() const { return m_line; }
     int GetExpectToken() const { return m_expect; }
     void SetExpectToken(int token) { m_expect = token; }
+    // The next token is Unknown field after a value of a type that has no value token, skipped up to the
+    // next field name, '}' or the ']' that closes an interface.
+    void SkipDeclaredValue() {
+        m_expect = VRMLToken::UnknownField;
+        m_skipEndsAtBracket = true;
+    }
     // Bytes consumed so far and in all.
     size_t GetPosition() const { return m_pos; }
     size_t GetSize() const { return m_size; }
@@ -119,6 +127,7 @@ private:
     int m_expect = 0;
     bool m_headerMode = true;
     bool m_bracket = false;
+    bool m_skipEndsAtBracket = false;
     std::string m_tokenText;
     std::string m_string;
 };

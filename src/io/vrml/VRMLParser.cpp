@@ -108,10 +108,7 @@ bool TakesExtension(const std::string& extension) {
 } // namespace
 
 bool VRMLParser::TakesFileNamed(const std::string& pathOrUrl) {
-    std::string extension = ExtensionOf(pathOrUrl);
-    if (ToLower(extension) == "gz" && pathOrUrl.size() >= 3)
-        extension = ExtensionOf(pathOrUrl.substr(0, pathOrUrl.size() - 3));
-    return TakesExtension(extension);
+    return TakesExtension(ExtensionBeforeGzipOf(pathOrUrl));
 }
 
 bool VRMLParser::CanHandle(const std::string& pathOrUrl, const std::string& extensionHint) {
@@ -386,7 +383,7 @@ void VRMLParser::RefuseHeader(const std::string& line, int lineNumber) {
     std::string message = "VRMLParser: Error near line " + std::to_string(lineNumber);
     if (!m_fileName.empty())
         message += " in file " + m_fileName;
-    message += " : unsupported header \"" + line +
+    message += " : unsupported header \"" + EscapedForMessage(line) +
                "\"; the files read here begin with \"#VRML V2.0 utf8\" or \"#X3D V3.x utf8\"";
     if (m_browser)
         m_browser->LogError(message);

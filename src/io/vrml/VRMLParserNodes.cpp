@@ -496,6 +496,17 @@ void VRMLParser::ExportNode(const std::string& localName, const std::string& exp
 
 // --- Nodes with their own interfaces --------------------------------------------------------------
 
+namespace {
+
+// The kind of node whose declared fields a message names.
+std::string UserFieldKind(const NodeBase& node) {
+    if (node.GetNodeType() == NodeTypeScript)
+        return "Script";
+    return node.GetNodeType() == NodeTypeNetworkSensor ? "NetworkSensor" : "Shader";
+}
+
+} // namespace
+
 void VRMLParser::DeclareInterfaceField(int access, const std::string& typeName, const std::string& name) {
     ParseFrame* top = _Top();
     NodeBase* node = top ? top->node : nullptr;
@@ -504,6 +515,8 @@ void VRMLParser::DeclareInterfaceField(int access, const std::string& typeName, 
     auto* holder = node && !shader ? dynamic_cast<UserFieldInterface*>(node) : nullptr;
     if (type == FieldCode::NoType || (!shader && !holder)) {
         // Nothing is declared: a value that follows is read and dropped.
+        if (type == FieldCode::NoType && (shader || holder))
+            ReportProblem(UserFieldKind(*node) + " field has unknown type: " + name);
         if (top) {
             top->field = nullptr;
             top->index = kNoIndex;
@@ -531,10 +544,7 @@ void VRMLParser::DeclareInterfaceField(int access, const std::string& typeName, 
         }
     }
     if (!added)
-        ReportProblem(std::string(node->GetNodeType() == NodeTypeScript           ? "Redeclaration of Script field: "
-                                  : node->GetNodeType() == NodeTypeNetworkSensor ? "Redeclaration of NetworkSensor field: "
-                                                                                 : "Redeclaration of Shader field: ") +
-                      name);
+        ReportProblem("Redeclaration of " + UserFieldKind(*node) + " field: " + name);
     _SelectField(name, type);
     // A refused declaration gives the field no second initial value: the first one stands.
     if (!added)

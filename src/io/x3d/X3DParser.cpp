@@ -111,7 +111,7 @@ ModuleBase* X3DParser::Create(Registry* registry) {
 }
 
 bool X3DParser::CanHandle(const std::string& name, const std::string& extensionHint) {
-    const std::string extension = extensionHint.empty() ? ExtensionOf(name) : extensionHint;
+    const std::string extension = extensionHint.empty() ? ExtensionBeforeGzipOf(name) : extensionHint;
     return strcasecmp(extension.c_str(), "x3d") == 0 || strcasecmp(extension.c_str(), "x3dz") == 0;
 }
 
@@ -259,8 +259,8 @@ bool X3DParser::_ParseText(std::string text, bool report, NodeField* holder) {
 
     if (X3DDocumentText::NestingDepth(text) > X3DDocumentText::kMaxDepth) {
         if (report)
-            m_browser->Log("X3DParser:: Error at line 1, position 1, 'Elements nested more than " +
-                           std::to_string(X3DDocumentText::kMaxDepth) + " levels deep'");
+            m_browser->LogWarning("X3DParser:: Elements nested more than " +
+                                  std::to_string(X3DDocumentText::kMaxDepth) + " levels deep: the document is not read");
         _PopLoadScope();
         return false;
     }

@@ -34,8 +34,13 @@ public:
         SPtr<NodeBase> self(this);
         const bool removed = NodeBase::RemoveParent(field);
         if (!NodeBase::IsReferenceLink(field) && !this->HasPlacingParent())
-            if (RootContext* context = this->GetRootContext(false))
+            if (RootContext* context = this->GetRootContext(false)) {
+                const bool wasBound = this->GetIsBoundField().GetValue();
                 context->UnbindFromLayers(this);
+                // The unbinding's events are delivered in the cascade, which must find the node.
+                if (wasBound)
+                    context->HoldUntilCascadeEnd(std::move(self));
+            }
         return removed;
     }
 

@@ -118,6 +118,33 @@ std::string ExtensionOf(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
+std::string ExtensionBeforeGzipOf(const std::string& name) {
+    const std::string extension = ExtensionOf(name);
+    if (name.size() >= 3 && ToLower(extension) == "gz")
+        return ExtensionOf(name.substr(0, name.size() - 3));
+    return extension;
+}
+
+std::string EscapedForMessage(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
 size_t Utf8SequenceLength(const std::string& text, size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     size_t length = 0;

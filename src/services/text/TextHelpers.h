@@ -14,6 +14,11 @@ std::string ToLower(const std::string& text);
 std::string Capitalize(const std::string& text);
 // The text after the last '.', or the whole text when it has none.
 std::string ExtensionOf(const std::string& name);
+// The extension of a name with a trailing ".gz" dropped first: "a.x3d.gz" gives "x3d".
+std::string ExtensionBeforeGzipOf(const std::string& name);
+// The text with every byte outside printable ASCII written as \xNN, and '"' and '\' as \" and \\,
+// so that a message can quote bytes read from a file.
+std::string EscapedForMessage(const std::string& text);
 // The length of the UTF-8 sequence that starts at `at`, or 0 when none starts there.
 size_t Utf8SequenceLength(const std::string& text, size_t at);
 // Number of leading tabs, line ends, blanks and commas.

@@ -39,6 +39,27 @@ const core::ImageTexture* TextureOf(core::NodeBase* node) {
     return nullptr;
 }
 
+// Loads the world and answers the folder that the url of the texture in the node DEF'd "It" resolves
+// against, or what went wrong.
+std::string TextureFolderOfIt(const std::string& path) {
+    worldload::BrowserContext browser;
+    worldload::LoadOptions options;
+    worldload::WorldLoadReport report;
+    core::SPtr<core::RootNode> world(new core::RootNode(&browser.registry, nullptr));
+    worldload::LoadWorldInto(browser, *world, path, options, report);
+    if (!report.loaded)
+        return "not loaded: " + report.Format();
+    const core::Namespace* names = world->GetNamespace(false);
+    const core::ImageTexture* texture =
+        TextureOf(core::Namespace::FindNode(names->GetNodeIdMap().GetId("It"), names));
+    core::ResourceFetcher* fetcher = browser.registry.GetResourceFetcher();
+    std::string base = texture && fetcher ? fetcher->GetBaseUrl(texture->url.GetBaseUrlIndex()) : "no texture";
+    if (!base.empty() && base.back() == '/')
+        base.pop_back();
+    world->GetChildren().Clear();
+    return base;
+}
+
 // A texture named in a prototype resolves against the folder of the file that writes the name: the
 // declaring file for the body and for the interface's defaults, the instance's file for a value the
 // instance gives.
@@ -77,24 +98,43 @@ TEST(ProtoUrlBase, UrlsResolveAgainstTheFileThatWritesThem) {
                                 "  Shape { appearance Appearance { texture ImageTexture { url IS textureUrl } } } }\n"
                                 "DEF It " +
                                 c.instance + "\n");
-            worldload::BrowserContext browser;
-            worldload::LoadOptions options;
-            worldload::WorldLoadReport report;
-            core::SPtr<core::RootNode> world(new core::RootNode(&browser.registry, nullptr));
-            worldload::LoadWorldInto(browser, *world, path, options, report);
-            ASSERT_TRUE(report.loaded) << report.Format();
-            const core::Namespace* names = world->GetNamespace(false);
-            const core::ImageTexture* texture =
-                TextureOf(core::Namespace::FindNode(names->GetNodeIdMap().GetId("It"), names));
-            ASSERT_NE(texture, nullptr);
-            core::ResourceFetcher* fetcher = browser.registry.GetResourceFetcher();
-            ASSERT_NE(fetcher, nullptr);
-            std::string base = fetcher->GetBaseUrl(texture->url.GetBaseUrlIndex());
-            if (!base.empty() && base.back() == '/')
-                base.pop_back();
-            EXPECT_EQ(base, home.Root() + c.folder);
-            world->GetChildren().Clear();
+            EXPECT_EQ(TextureFolderOfIt(path), home.Root() + c.folder);
         }
+    }
+}
+
+// Prototypes declared in files of three folders, each body using the next: a value written in an instance
+// inside a body resolves against the folder of the file that holds that body.
+TEST(ProtoUrlBase, ValuesInABodyResolveAgainstTheBodysFile) {
+    struct Case {
+        const char* outerBody;
+        const char* instance;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"Inner { tex \"t.png\" }", "Outer { }", "/sub"},
+        {"Inner { }", "Outer { }", "/sub/nested"},
+        {"Inner { tex IS t }", "Outer { }", "/sub"},
+        {"Inner { tex IS t }", "Outer { t \"t.png\" }", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.outerBody) + " / " + c.instance);
+        testsupport::TempHome home;
+        WriteFile(home.Root() + "/sub/nested/inner.wrl",
+                  "#VRML V2.0 utf8\n"
+                  "PROTO Inner [ field MFString tex \"t.png\" ] {\n"
+                  "  Shape { appearance Appearance { texture ImageTexture { url IS tex } } } }\n");
+        WriteFile(home.Root() + "/sub/outer.wrl", std::string("#VRML V2.0 utf8\n"
+                                                              "EXTERNPROTO Inner [ field MFString tex ] "
+                                                              "\"nested/inner.wrl#Inner\"\n"
+                                                              "PROTO Outer [ field MFString t \"t.png\" ] { ") +
+                                                      c.outerBody + " }\n");
+        const std::string path = home.Root() + "/base.wrl";
+        WriteFile(path, std::string("#VRML V2.0 utf8\n"
+                                    "EXTERNPROTO Outer [ field MFString t ] \"sub/outer.wrl#Outer\"\n"
+                                    "DEF It ") +
+                            c.instance + "\n");
+        EXPECT_EQ(TextureFolderOfIt(path), home.Root() + c.folder);
     }
 }
 

@@ -79,6 +79,20 @@ TEST(VrmlGrammar, RefusedHeaderIsItsOwnError) {
     EXPECT_FALSE(world.Read("#X3D V4.0 utf8\nPROFILE Immersive\nBox {}\n"));
     EXPECT_EQ(world.Log(), "ERROR: VRMLParser: Error near line 1 : unsupported header \"#X3D V4.0 utf8\"; the files "
                            "read here begin with \"#VRML V2.0 utf8\" or \"#X3D V3.x utf8\"\r\n");
+
+    // Bytes that are not printable are written escaped, and a long line is cut.
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"#VRML \x89PNG\x1A\"\\\n", "\"#VRML \\x89PNG\\x1A\\\"\\\\\""},
+        {"#X3D " + std::string(100, 'x') + "\n", "\"#X3D " + std::string(75, 'x') + "...\""},
+    };
+    for (const auto& c : cases) {
+        VrmlTestWorld garbled;
+        EXPECT_FALSE(garbled.Read(c.text));
+        EXPECT_THAT(garbled.Log(), HasSubstr("unsupported header " + c.shown + ";"));
+    }
 }
 
 TEST(VrmlGrammar, OneMessagePerSyntaxError) {
@@ -187,13 +201,14 @@ TEST(VrmlGrammar, UnknownFieldWithAWordValueIsReportedOnce) {
     }
 }
 
-TEST(VrmlGrammar, DeepNestingEndsWithMemoryExhausted) {
+TEST(VrmlGrammar, DeepNestingEndsSayingTheNestingIsTooDeep) {
     VrmlTestWorld world;
     std::string text(kHeader);
     for (int i = 0; i < 3000; ++i)
         text += "PROTO P [] { ";
     EXPECT_FALSE(world.Read(text));
-    EXPECT_THAT(world.Log(), HasSubstr("memory exhausted"));
+    EXPECT_THAT(world.Log(), HasSubstr("Nodes nested too deeply"));
+    EXPECT_THAT(world.Log(), Not(HasSubstr("memory")));
 }
 
 // The nodes of a list by DEF name, a grouping node's children in brackets: "A T(B)".

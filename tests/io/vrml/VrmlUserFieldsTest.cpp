@@ -47,5 +47,40 @@ TEST(VrmlUserFields, ARefusedRedeclarationKeepsTheFirstValue) {
     }
 }
 
+// A declaration of an unknown type is reported and dropped with whatever value it gives; the rest of the
+// node, and of the world, is read.
+TEST(VrmlUserFields, AnUnknownTypeDropsOnlyItsDeclaration) {
+    const struct {
+        const char* body;
+        const char* message;
+    } cases[] = {
+        {"Script { field Foo bad 3 field SFInt32 good 4 }\n", "Script field has unknown type: bad"},
+        {"Script { exposedField Foo bad [ 1 2, \"x]\" ] field SFInt32 good 4 }\n", "Script field has unknown type: bad"},
+        {"Script { field SFInt32 good 4 field Foo bad \"text\" }\n", "Script field has unknown type: bad"},
+        {"Script { field SFInt32 good 4 field Foo bad }\n", "Script field has unknown type: bad"},
+        {"PROTO P [ field Foo bad 3 field SFInt32 good 4 ] { Script { field SFInt32 good IS good } }\nP { }\n",
+         "Proto field has unknown type: bad"},
+        {"PROTO P [ field SFInt32 good 4 field Foo bad [ 1 2 ] ] { Script { field SFInt32 good IS good } }\nP { }\n",
+         "Proto field has unknown type: bad"},
+        {"PROTO P [ field SFInt32 good 4 exposedField Foo bad ] { Script { field SFInt32 good IS good } }\nP { }\n",
+         "Proto field has unknown type: bad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        VrmlTestWorld world;
+        ASSERT_TRUE(world.Read(std::string("#VRML V2.0 utf8\n") + c.body + "Shape { }\n")) << world.Log();
+        EXPECT_THAT(world.Log(), HasSubstr(c.message));
+        EXPECT_THAT(world.Log(), ::testing::Not(HasSubstr("syntax error")));
+        ASSERT_EQ(world.Top().GetCount(), 2u);
+        NodeBase* script = ResolveProtoInstance(world.TopNode(0));
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->GetFieldIndex("bad"), kNoFieldIndex);
+        const NodeField* good = script->GetField(script->GetFieldIndex("good"));
+        ASSERT_NE(good, nullptr);
+        ASSERT_EQ(good->GetType(), FieldCode::SFInt32);
+        EXPECT_EQ(static_cast<const SF<int>*>(good)->GetValue(), 4);
+    }
+}
+
 } // namespace
 } // namespace core::vrml_test

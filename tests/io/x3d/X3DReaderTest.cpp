@@ -35,14 +35,16 @@ struct X3DReaderTest : ::testing::Test {
     X3DTestEnv env;
 };
 
-TEST_F(X3DReaderTest, AcceptsX3dAndX3dzNamesOnly) {
+TEST_F(X3DReaderTest, AcceptsX3dAndX3dzNamesPlainOrGzipped) {
     core::X3DParser reader(&env.registry);
     struct Case {
         const char* name;
         const char* hint;
         bool accepted;
     } cases[] = {{"world.X3D", "", true},     {"a/b.x3dz", "", true},   {"text", "x3d", true},
-                 {"world.x3d.gz", "", false}, {"world.wrl", "", false}, {"world.x3d", "vrml", false}};
+                 {"world.x3d.gz", "", true},  {"world.X3DZ.GZ", "", true},
+                 {"world.wrl.gz", "", false}, {"world.gz", "", false},    {"world.wrl", "", false},
+                 {"world.x3d", "vrml", false}};
     for (const Case& c : cases)
         EXPECT_EQ(reader.CanHandle(c.name, c.hint), c.accepted) << c.name << " / " << c.hint;
 
@@ -54,16 +56,20 @@ TEST_F(X3DReaderTest, AcceptsX3dAndX3dzNamesOnly) {
 
 TEST_F(X3DReaderTest, GzipCompressedWorldReadsLikeItsPlainForm) {
     const std::string text = X3DTestEnv::Document("<Shape DEF='S'><Box size='1 2 3'/></Shape>");
-    const std::string path = env.home.Root() + "/packed.x3d";
-    gzFile file = gzopen(path.c_str(), "wb");
-    gzwrite(file, text.data(), static_cast<unsigned>(text.size()));
-    gzclose(file);
-    ASSERT_TRUE(env.registry.LoadSceneFromUrl(path, &env.world->GetChildren(), "", "", false));
-    NodeBase* box = X3DTestEnv::SFNodeOf(env.Def("S"), "geometry");
-    ASSERT_EQ(TypeName(box), "Box");
-    EXPECT_EQ(ValueOf<core::Vec3<float>>(box, "size"), core::Vec3<float>(1, 2, 3));
-    EXPECT_EQ(env.world->GetFileInfo().GetEncoding(), "XML");
-    EXPECT_EQ(env.world->GetFileInfo().GetProfile(), "Immersive");
+    for (const char* name : {"/packed.x3d", "/packed.x3d.gz"}) {
+        SCOPED_TRACE(name);
+        const std::string path = env.home.Root() + name;
+        gzFile file = gzopen(path.c_str(), "wb");
+        gzwrite(file, text.data(), static_cast<unsigned>(text.size()));
+        gzclose(file);
+        env.world->GetChildren().Clear();
+        ASSERT_TRUE(env.registry.LoadSceneFromUrl(path, &env.world->GetChildren(), "", "", false));
+        NodeBase* box = X3DTestEnv::SFNodeOf(env.Def("S"), "geometry");
+        ASSERT_EQ(TypeName(box), "Box");
+        EXPECT_EQ(ValueOf<core::Vec3<float>>(box, "size"), core::Vec3<float>(1, 2, 3));
+        EXPECT_EQ(env.world->GetFileInfo().GetEncoding(), "XML");
+        EXPECT_EQ(env.world->GetFileInfo().GetProfile(), "Immersive");
+    }
 }
 
 TEST_F(X3DReaderTest, XmlErrorFailsTheLoadWithLineAndPosition) {

@@ -1,5 +1,7 @@
 #include "AppearanceTestEnv.h"
 
+#include "driver/WorldLoadReport.h"
+
 #include "core/abstract/StackHandler.h"
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
@@ -12,6 +14,8 @@
 #include "services/support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <memory>
 #include <string>
@@ -92,6 +96,33 @@ TEST(BackgroundsTest, ANodeThatGoesWhileBoundLeavesTheStack) {
     }
     EXPECT_EQ(env.root->GetStackHandler().GetTop(StackHandler::Backgrounds), first.Get());
     EXPECT_EQ(env.root->GetStackHandler().GetStack(StackHandler::Backgrounds).size(), 1u);
+}
+
+// A bound background that a script takes out of its only parent, with nothing else holding it, still
+// tells its routes it is no longer bound before it goes.
+TEST(BackgroundsTest, ABoundNodeTakenOutOfItsOnlyParentSaysSoBeforeItGoes) {
+    for (const char* type : {"Background", "TextureBackground"}) {
+        SCOPED_TRACE(type);
+        testsupport::TempHome home;
+        const std::string path = home.Root() + "/world.wrl";
+        std::ofstream(path) << "#VRML V2.0 utf8\n"
+                               "DEF G Group { children DEF B " << type << " { } }\n"
+                               "DEF S Script { eventIn SFBool bound eventIn SFTime tick field SFNode g USE G\n"
+                               "  url \"javascript:\n"
+                               "    function bound(v) { print('bound ' + v); }\n"
+                               "    function tick(t) { if (g.children.length > 0) g.removeChildren = g.children; }\" }\n"
+                               "DEF T TimeSensor { loop TRUE cycleInterval 0.05 }\n"
+                               "ROUTE B.isBound TO S.bound\n"
+                               "ROUTE T.cycleTime TO S.tick\n";
+        worldload::LoadOptions options;
+        options.seconds = 0.3;
+        const worldload::WorldLoadReport report = worldload::LoadWorld(path, options);
+        ASSERT_TRUE(report.loaded) << report.Format();
+        const std::string text = report.Format();
+        const size_t bound = text.find("bound true");
+        ASSERT_NE(bound, std::string::npos) << text;
+        EXPECT_NE(text.find("bound false", bound), std::string::npos) << text;
+    }
 }
 
 // One black sky colour and no ground to start with, before any event; then each field handler marks

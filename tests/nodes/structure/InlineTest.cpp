@@ -4,6 +4,7 @@
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
 #include "core/module/ModelLoaderBase.h"
+#include "core/names/ExportImportList.h"
 #include "core/names/Namespace.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
@@ -144,6 +145,28 @@ TEST(InlineTest, LoadsALocalFileAndAttachesIt) {
     EXPECT_TRUE(env.IsChildContext(*node));
     // A second attempt needs a url change.
     EXPECT_FALSE(node->LoadContent());
+}
+
+// An exported node that goes leaves the export list, whether or not an IMPORT ever published it: a later
+// IMPORT of its name finds nothing.
+TEST(InlineTest, AnExportedNodeThatGoesLeavesTheExportList) {
+    for (const bool importedBefore : {false, true}) {
+        SCOPED_TRACE(importedBefore ? "imported, import taken back" : "never imported");
+        InlineEnv env;
+        SPtr<Inline> node = env.MakeInline({env.Write("a.tst", "Group 0 0 0 1 1 1 DEF A\n")});
+        ASSERT_TRUE(node->LoadContent());
+        ExportImportList& exports = *node->GetExportList();
+        NodeBase* exported = node->GetContent().GetNode(0);
+        exports.UpdateExportedNode(exported, "E");
+        if (importedBefore) {
+            exports.UpdateImportedNode("L", "E");
+            exports.RemoveImportedNode("L");
+        }
+        node->GetContent().RemoveNode(exported);
+        EXPECT_EQ(exports.GetExportedNode("E"), nullptr);
+        exports.UpdateImportedNode("L2", "E");
+        EXPECT_EQ(exports.GetImportedNode("L2"), nullptr);
+    }
 }
 
 TEST(InlineTest, FailedLoadIsNotContentReadyAndIsRetriedAfterUrlChange) {

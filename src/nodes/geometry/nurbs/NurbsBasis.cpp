@@ -48,6 +48,11 @@ void NurbsBasis::Compute(int n, int p, const std::vector<double>& knots, double 
 }
 
 void NurbsBasis::Domain(int n, int p, const std::vector<double>& knots, double& low, double& high) {
+    if (p >= n) {
+        low = knots.front();
+        high = knots[static_cast<size_t>(n + p)];
+        return;
+    }
     low = knots[static_cast<size_t>(p)];
     high = knots[static_cast<size_t>(n)];
 }

@@ -19,7 +19,8 @@ public:
                         std::vector<double>& basis);
 
     // The parameter range over which the basis values of n control points of degree p sum
-    // to one: knots p to n.
+    // to one: knots p to n. A degree of n or more has no such range; the whole knot vector
+    // is taken then.
     static void Domain(int n, int p, const std::vector<double>& knots, double& low, double& high);
 };
 

@@ -10,14 +10,14 @@ const std::vector<double>* NurbsKnots::Select(int64_t n, int64_t k, const std::v
         problem = "no control points";
         return nullptr;
     }
-    if (k < 2) {
-        problem = "order " + std::to_string(k) + " is below 2";
+    if (k < 1) {
+        problem = "order " + std::to_string(k) + " is below 1";
         return nullptr;
     }
-    // Also bounds the default vector, which has n + k values.
-    if (k > n) {
-        problem = "order " + std::to_string(k) + " is above the number of control points (" +
-                  std::to_string(n) + ")";
+    // An order past the points is evaluated, but its cost grows with the order times the points.
+    if (k > n && k > kLargestOrderPastPoints) {
+        problem = "order " + std::to_string(k) + " is above both the number of control points (" +
+                  std::to_string(n) + ") and " + std::to_string(kLargestOrderPastPoints);
         return nullptr;
     }
     if (!given.empty()) {
@@ -34,6 +34,10 @@ const std::vector<double>* NurbsKnots::Select(int64_t n, int64_t k, const std::v
         m_k = k;
     }
     return &m_defaults;
+}
+
+bool NurbsKnots::OrderFitsPoints(int64_t n, int64_t k) {
+    return k >= 2 && k <= n;
 }
 
 } // namespace core

@@ -111,6 +111,8 @@ bool MeshInputsTrimCurve(const NurbsCurve2D& curve, NurbsTrimPiece& piece) {
     const std::vector<double>& weights = curve.weight.GetValue();
     const int32_t order = curve.order.GetValue();
     const auto count = static_cast<int64_t>(points.size());
+    if (!NurbsKnots::OrderFitsPoints(count, order))
+        return false;
     NurbsKnots selector;
     std::string problem;
     std::vector<double> given = curve.knot.GetValue();

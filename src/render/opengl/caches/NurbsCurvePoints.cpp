@@ -20,6 +20,8 @@ std::vector<Vec3<float>> EvaluateNurbsCurve(std::span<const Vec3<float>> control
                                             int order, int tessellation) {
     std::vector<Vec3<float>> points;
     const int64_t n = static_cast<int64_t>(controlPoints.size());
+    if (!NurbsKnots::OrderFitsPoints(n, order))
+        return points;
     NurbsKnots selector;
     std::string problem;
     std::vector<double> given(knots.begin(), knots.end());

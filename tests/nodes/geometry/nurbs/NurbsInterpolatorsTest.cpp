@@ -79,6 +79,33 @@ TEST(NurbsInterpolatorsTest, PositionsFollowTheWeightedCurveAndStayOnIt) {
     }
 }
 
+// Order 1 steps from point to point; an order above the number of points still has its knots
+// (n = 2, k = 3 gives 0 0 0 1 1) and is evaluated over them.
+TEST(NurbsInterpolatorsTest, OrderOneAndOrdersAboveThePointsAreEvaluated) {
+    const struct {
+        int order;
+        float fraction;
+        Vec3<float> expected;
+    } rows[] = {
+        {1, 0.25f, {0, 0, 0}}, {1, 0.75f, {2, 0, 0}}, {1, 1.0f, {2, 0, 0}},
+        {3, 0.5f, {1.5f, 0, 0}}, {3, 0.0f, {1, 0, 0}},
+    };
+    GeometryTestEnv env;
+    env.EnableContentMessages();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "order " << row.order << " at " << row.fraction);
+        SPtr<NurbsPositionInterpolator> node =
+            env.Make<NurbsPositionInterpolator>("NurbsPositionInterpolator");
+        GivePoints(env, *node, "controlPoints", {{0, 0, 0}, {2, 0, 0}});
+        SetValue(*node, "order", row.order);
+        test::EventProbe& probe = test::Probe(node->value_changed);
+        SetValue(*node, "set_fraction", row.fraction);
+        EXPECT_EQ(probe.events, 1);
+        ExpectNear(node->value_changed.GetValue(), row.expected);
+    }
+    EXPECT_EQ(env.registry.GetLogText().find("order"), std::string::npos) << env.registry.GetLogText();
+}
+
 TEST(NurbsInterpolatorsTest, DefaultKnotsFollowThePointsAndTheOrder) {
     GeometryTestEnv env;
     SPtr<NurbsPositionInterpolator> node = env.Make<NurbsPositionInterpolator>("NurbsPositionInterpolator");
@@ -145,12 +172,12 @@ struct BadCurveRow {
 TEST(NurbsInterpolatorsTest, CurvesThatCannotBeEvaluatedSendNothingAndSayWhyOnce) {
     const std::vector<BadCurveRow> rows = {
         {"no coordinate node", {}, 2, {}, "no control points"},
-        {"order below 2", {{0, 0, 0}, {1, 0, 0}}, 1, {}, "order 1 is below 2"},
-        {"order above the points",
+        {"order below 1", {{0, 0, 0}, {1, 0, 0}}, 0, {}, "order 0 is below 1"},
+        {"order far above the points",
          {{0, 0, 0}, {1, 0, 0}},
          1000000,
          {},
-         "order 1000000 is above the number of control points (2)"},
+         "order 1000000 is above both the number of control points (2) and 1024"},
         {"short knots", {{0, 0, 0}, {1, 0, 0}}, 2, {0, 0, 1}, "knot has 3 values, 4 are needed"},
     };
     for (const char* name : {"NurbsPositionInterpolator", "NurbsOrientationInterpolator"}) {
@@ -228,7 +255,7 @@ TEST(NurbsInterpolatorsTest, SurfacesThatCannotBeEvaluatedSendNothing) {
          2,
          {},
          "uDimension -2 and vDimension 2 do not match the 4 control points"},
-        {"order below 2", true, 2, 1, {}, "order 1 is below 2"},
+        {"order below 1", true, 2, 0, {}, "order 0 is below 1"},
         {"short knots", true, 2, 2, {0, 1}, "uKnot has 2 values, 4 are needed"},
     };
     for (const BadSurfaceRow& row : rows) {
