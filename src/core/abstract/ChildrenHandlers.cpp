@@ -4,6 +4,7 @@
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +14,12 @@ namespace {
 
 const MFGenericNode* Delivered(const NodeField* value) {
     return dynamic_cast<const MFGenericNode*>(value);
+}
+
+// The field links every node it holds, so a node's own parents tell without a look through a long list.
+bool IsHeldBy(const NodeBase& node, const MFGenericNode& children) {
+    const ParentFieldList& parents = node.GetParentFields();
+    return std::find(parents.begin(), parents.end(), &children) != parents.end();
 }
 
 void MarkOwner(MFGenericNode& children) {
@@ -29,11 +36,10 @@ void Add(MFGenericNode& addChildren, MFGenericNode& children, NodeField* value) 
     addChildren.SetValueAndNotify(*list);
     // Held: clearing addChildren below must not release a node before children links it.
     const std::vector<SPtr<NodeBase>> added = addChildren.GetNodes();
-    std::unordered_set<const NodeBase*> present;
-    for (const SPtr<NodeBase>& node : children.GetNodes())
-        present.insert(node.Get());
+    // A node is tried once however often the list names it, even when it was refused.
+    std::unordered_set<const NodeBase*> tried;
     for (const SPtr<NodeBase>& node : added) {
-        if (!node || !present.insert(node.Get()).second)
+        if (!node || (added.size() > 1 && !tried.insert(node.Get()).second) || IsHeldBy(*node, children))
             continue;
         children.AddNode(node.Get());
     }

@@ -104,6 +104,55 @@ void MarkOwners(NodeBase& node) {
     }
 }
 
+// The owners whose child links place a node: not a Script's fields, not a prototype's interface.
+template <class Visit> void ForEachPlacingOwner(const NodeBase& node, Visit&& visit) {
+    for (NodeField* field : node.GetParentFields()) {
+        NodeBase* owner = field->GetOwnerNode();
+        if (!owner || owner->GetNodeType() == NodeTypeScript)
+            continue;
+        if (owner->GetNodeType() == NodeTypeProto && !IsProtoBodyField(owner, field))
+            continue;
+        visit(*owner);
+    }
+}
+
+// Every ancestor of the node last asked about, when it had many: a script adding child after child to a
+// group that thousands of groups share asks about the same group each time. A link that comes or goes
+// changes who is above a node only when the node it links is that node or one of its ancestors, so any
+// other link leaves the set true.
+struct RememberedAncestors {
+    const NodeBase* node = nullptr;
+    std::unordered_set<const NodeBase*> ancestors;
+};
+thread_local RememberedAncestors t_remembered;
+
+// Fewer ancestors than this are walked again at each question.
+constexpr size_t kAncestorsWorthRemembering = 64;
+
+void ForgetAncestorsThrough(const NodeBase& linked) {
+    RememberedAncestors& remembered = t_remembered;
+    if (!remembered.node || (remembered.node != &linked && !remembered.ancestors.count(&linked)))
+        return;
+    remembered.node = nullptr;
+    remembered.ancestors.clear();
+}
+
+void RememberAncestors(const NodeBase& node) {
+    RememberedAncestors& remembered = t_remembered;
+    remembered.node = nullptr;
+    remembered.ancestors.clear();
+    std::vector<const NodeBase*> pending{&node};
+    while (!pending.empty()) {
+        const NodeBase* current = pending.back();
+        pending.pop_back();
+        ForEachPlacingOwner(*current, [&](const NodeBase& owner) {
+            if (remembered.ancestors.insert(&owner).second)
+                pending.push_back(&owner);
+        });
+    }
+    remembered.node = &node;
+}
+
 } // namespace
 
 // A root context is its own root context: it links itself once its own link is made.
@@ -125,6 +174,7 @@ void NodeBase::LinkToOwnContext(RootContextLink* link) {
 }
 
 NodeBase::~NodeBase() {
+    ForgetAncestorsThrough(*this);
     while (!m_routes.IsEmpty()) {
         Route* route = m_routes.Newest();
         route->Disconnect();
@@ -191,6 +241,7 @@ bool NodeBase::AddParent(NodeField* field) {
     if (!m_executionContext)
         m_executionContext = ChildExecutionContext(field);
     m_parents.push_back(field);
+    ForgetAncestorsThrough(*this);
     return true;
 }
 
@@ -201,6 +252,7 @@ bool NodeBase::RemoveParent(NodeField* field) {
     if (m_parents.size() == 1 && m_defId != -1)
         RemoveName();
     m_parents.remove(field);
+    ForgetAncestorsThrough(*this);
     return true;
 }
 
@@ -324,6 +376,8 @@ bool NodeBase::IsSelfOrAncestor(const NodeBase* node) const {
     // A node that was just made, as readers make every parent before it is placed, has no ancestor.
     if (m_parents.empty())
         return false;
+    if (t_remembered.node == this)
+        return t_remembered.ancestors.count(node) != 0;
     // Every parent link counts except those of Script fields and prototype interfaces, which hold
     // references: a node a script holds is still a child of the groups it was placed in. The walk keeps
     // its own stack and visits each node once, so deep or widely shared graphs cost neither the call
@@ -332,9 +386,11 @@ bool NodeBase::IsSelfOrAncestor(const NodeBase* node) const {
     std::vector<const NodeBase*> pending{this};
     std::unordered_set<const NodeBase*> seen;
     bool branched = false;
+    size_t visited = 0;
     while (!pending.empty()) {
         const NodeBase* current = pending.back();
         pending.pop_back();
+        ++visited;
         size_t owners = 0;
         for (NodeField* field : current->m_parents) {
             NodeBase* owner = field->GetOwnerNode();
@@ -355,24 +411,10 @@ bool NodeBase::IsSelfOrAncestor(const NodeBase* node) const {
                 pending.push_back(owner);
         }
     }
+    if (visited >= kAncestorsWorthRemembering)
+        RememberAncestors(*this);
     return false;
 }
-
-namespace {
-
-// The owners whose child links place a node: not a Script's fields, not a prototype's interface.
-template <class Visit> void ForEachPlacingOwner(const NodeBase& node, Visit&& visit) {
-    for (NodeField* field : node.GetParentFields()) {
-        NodeBase* owner = field->GetOwnerNode();
-        if (!owner || owner->GetNodeType() == NodeTypeScript)
-            continue;
-        if (owner->GetNodeType() == NodeTypeProto && !IsProtoBodyField(owner, field))
-            continue;
-        visit(*owner);
-    }
-}
-
-} // namespace
 
 bool NodeBase::GrowHeightFor(NodeBase& owner, const NodeBase& child) {
     const unsigned needed = static_cast<unsigned>(child.m_height) + 1;

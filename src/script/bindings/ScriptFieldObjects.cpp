@@ -956,6 +956,34 @@ bool ScriptBindingFieldToValue(const NodeField& field, NodeBase* scriptNode, Scr
     }
 }
 
+bool ScriptBindingFieldElementToValue(const NodeField& field, uint64_t index, NodeBase* scriptNode, ScriptValue& value) {
+    const int type = field.GetType();
+    if (field.IsSingleValued() || (type != FieldCode::MFBool && type != FieldCode::MFNode &&
+                                   ScriptComponentCount(type - FieldCode::MultipleOffset) <= 0))
+        return false;
+    if (index >= static_cast<const MFField&>(field).GetCount()) {
+        value = ScriptValue();
+        return true;
+    }
+    switch (type) {
+#define KELVRA_SCRIPT_MULTIPLE_CASE(Code, Type)                                                              \
+    case FieldCode::Code + FieldCode::MultipleOffset:                                                        \
+        value = FieldCompositeOf(FieldCode::Code, static_cast<const MF<Type>&>(field).GetValue()[index]);    \
+        return true;
+        KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_MULTIPLE_CASE)
+#undef KELVRA_SCRIPT_MULTIPLE_CASE
+    case FieldCode::MFBool:
+        value = ScriptValue::Boolean(static_cast<const MF<bool>&>(field).GetValue().Get(index));
+        return true;
+    case FieldCode::MFNode:
+        value = ScriptValue::Object(
+            new ScriptNodeObject(static_cast<const MFGenericNode&>(field).GetNode(index), scriptNode));
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value) {
     if (fieldType == FieldCode::SFImage) {
         value = ScriptValue::Object(new ScriptImageValue());

@@ -127,6 +127,8 @@ public:
     bool ToBoolean() const override { return GetNode() != nullptr; }
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    bool GetMemberElement(ScriptInterpreter& interpreter, int code, const std::string& name, int64_t index,
+                          ScriptValue& element) override;
     bool CanSetMember(const std::string& name) const override { return HasMember(name); }
     ScriptValue GetMemberFieldType(const std::string& name) const override;
     void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
@@ -229,6 +231,9 @@ ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value);
 // Conversions of the field types the plain ones leave out; both answer false for types they do not know.
 // Node values are held for `scriptNode` (see ScriptNodeObject).
 bool ScriptBindingFieldToValue(const NodeField& field, NodeBase* scriptNode, ScriptValue& value);
+// Element `index` of a list field of the kinds above as FieldToScriptValue would give it (undefined past the
+// end); false for other fields.
+bool ScriptBindingFieldElementToValue(const NodeField& field, uint64_t index, NodeBase* scriptNode, ScriptValue& value);
 bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value);
 // A new field owned by the caller, or null for types without a mapping.
 NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bool& known);

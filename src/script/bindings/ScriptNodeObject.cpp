@@ -143,6 +143,13 @@ ScriptValue ScriptNodeObject::GetMember(ScriptInterpreter& interpreter, int, con
     return field ? FieldToScriptValue(*field, GetScriptNode()) : ScriptValue();
 }
 
+bool ScriptNodeObject::GetMemberElement(ScriptInterpreter&, int, const std::string& name, int64_t index,
+                                        ScriptValue& element) {
+    const uint16_t fieldIndex = GetNode() && !IsBoundsName(name) ? _FieldIndex(name, true) : kNoFieldIndex;
+    const NodeField* field = fieldIndex == kNoFieldIndex ? nullptr : GetNode()->GetField(fieldIndex);
+    return field && FieldElementToScriptValue(*field, static_cast<uint64_t>(index), GetScriptNode(), element);
+}
+
 // The value goes to the node at once, as a route would deliver it; outputs and the _changed names take
 // nothing.
 void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std::string& name,

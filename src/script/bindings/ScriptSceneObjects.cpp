@@ -385,6 +385,25 @@ ScriptValue ScriptSceneObject::GetMember(ScriptInterpreter& interpreter, int, co
     return ScriptValue();
 }
 
+// The two lists a script walks element by element.
+bool ScriptSceneObject::GetMemberElement(ScriptInterpreter&, int, const std::string& name, int64_t index,
+                                         ScriptValue& element) {
+    const size_t at = static_cast<size_t>(index);
+    if (name == "rootNodes") {
+        auto* root = dynamic_cast<RootNode*>(_SceneNode());
+        const MFGenericNode* nodes = root ? &root->GetChildren() : nullptr;
+        element = nodes && at < nodes->GetCount() ? SceneNodeValue(nodes->GetNode(at), m_scriptNode) : ScriptValue();
+        return true;
+    }
+    if (name == "routes") {
+        Namespace* space = _Namespace();
+        Route* route = space && at < space->GetRouteVector().Size() ? space->GetRouteVector().At(at) : nullptr;
+        element = route ? ScriptValue::Object(new ScriptRouteObject(m_scriptNode, route)) : ScriptValue();
+        return true;
+    }
+    return false;
+}
+
 ScriptValue ScriptSceneObject::_AddRoute(ScriptInterpreter& interpreter, const ScriptArguments& arguments) {
     if (arguments.Count() != 4)
         return ScriptValue();

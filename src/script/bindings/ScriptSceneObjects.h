@@ -191,6 +191,8 @@ public:
     std::string ToString() const override { return "[X3DScene]"; }
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
+    bool GetMemberElement(ScriptInterpreter& interpreter, int code, const std::string& name, int64_t index,
+                          ScriptValue& element) override;
     void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
                    const ScriptValue& value) override;
     bool HasMethod(const std::string& name) const override;

@@ -51,6 +51,33 @@ NodeField* ScriptFieldOfList(const ScriptValue& value, int typeCode, Convert con
     return field;
 }
 
+ScriptValue ScriptOfFloat(float v) {
+    return ScriptValue::Double(v);
+}
+
+ScriptValue ScriptOfDouble(double v) {
+    return ScriptValue::Double(v);
+}
+
+ScriptValue ScriptOfInt32(int32_t v) {
+    return ScriptValue::Integer(v);
+}
+
+ScriptValue ScriptOfText(const std::string& v) {
+    return ScriptValue::String(v);
+}
+
+// URLs read as their texts.
+ScriptValue ScriptOfUrl(const UrlEntry& v) {
+    return ScriptValue::String(v.url);
+}
+
+template <class Field, class Convert>
+ScriptValue ScriptElementOfField(const NodeField& field, uint64_t index, Convert convert) {
+    const auto& values = static_cast<const Field&>(field).GetValue();
+    return index < values.size() ? convert(values[index]) : ScriptValue();
+}
+
 float ScriptFloatOf(const ScriptValue& v) {
     return static_cast<float>(v.ToDouble());
 }
@@ -76,26 +103,50 @@ ScriptValue FieldToScriptValue(const NodeField& field, NodeBase* scriptNode) {
     case FieldCode::SFString:
         return ScriptValue::String(static_cast<const SF<std::string>&>(field).GetValue());
     case FieldCode::MFFloat:
-        return ScriptArrayOfField<MF<float>>(field, [](float v) { return ScriptValue::Double(v); });
+        return ScriptArrayOfField<MF<float>>(field, ScriptOfFloat);
     case FieldCode::MFTime:
-        return ScriptArrayOfField<MF<double>>(field, [](double v) { return ScriptValue::Double(v); });
+        return ScriptArrayOfField<MF<double>>(field, ScriptOfDouble);
     case FieldCode::MFDouble:
-        return ScriptArrayOfField<MFDouble>(field, [](double v) { return ScriptValue::Double(v); });
+        return ScriptArrayOfField<MFDouble>(field, ScriptOfDouble);
     case FieldCode::MFInt32:
-        return ScriptArrayOfField<MF<int32_t>>(field, [](int32_t v) { return ScriptValue::Integer(v); });
+        return ScriptArrayOfField<MF<int32_t>>(field, ScriptOfInt32);
     case FieldCode::MFString:
-        return ScriptArrayOfField<MFString>(field, [](const std::string& v) { return ScriptValue::String(v); });
-    // URLs read as their texts.
+        return ScriptArrayOfField<MFString>(field, ScriptOfText);
     case FieldCode::SFURL:
-        return ScriptValue::String(static_cast<const SFURL&>(field).GetValue().url);
+        return ScriptOfUrl(static_cast<const SFURL&>(field).GetValue());
     case FieldCode::MFURL:
-        return ScriptArrayOfField<MFURL>(field, [](const UrlEntry& v) { return ScriptValue::String(v.url); });
+        return ScriptArrayOfField<MFURL>(field, ScriptOfUrl);
     default: {
         ScriptValue value;
         if (ScriptBindingFieldToValue(field, scriptNode, value))
             return value;
         return DefaultScriptValue(field.GetType());
     }
+    }
+}
+
+bool FieldElementToScriptValue(const NodeField& field, uint64_t index, NodeBase* scriptNode, ScriptValue& value) {
+    switch (field.GetType()) {
+    case FieldCode::MFFloat:
+        value = ScriptElementOfField<MF<float>>(field, index, ScriptOfFloat);
+        return true;
+    case FieldCode::MFTime:
+        value = ScriptElementOfField<MF<double>>(field, index, ScriptOfDouble);
+        return true;
+    case FieldCode::MFDouble:
+        value = ScriptElementOfField<MFDouble>(field, index, ScriptOfDouble);
+        return true;
+    case FieldCode::MFInt32:
+        value = ScriptElementOfField<MF<int32_t>>(field, index, ScriptOfInt32);
+        return true;
+    case FieldCode::MFString:
+        value = ScriptElementOfField<MFString>(field, index, ScriptOfText);
+        return true;
+    case FieldCode::MFURL:
+        value = ScriptElementOfField<MFURL>(field, index, ScriptOfUrl);
+        return true;
+    default:
+        return ScriptBindingFieldElementToValue(field, index, scriptNode, value);
     }
 }
 

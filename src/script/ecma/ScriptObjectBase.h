@@ -104,6 +104,12 @@ public:
     // default the call of the name's code.
     virtual ScriptValue CallMethodByName(ScriptInterpreter& interpreter, const std::string& name,
                                          const ScriptArguments& arguments);
+    // Element `index` of member `name` read without making the whole member's value (a node's list field):
+    // false leaves the read to GetMember. An index past the end reads as undefined.
+    virtual bool GetMemberElement(ScriptInterpreter& /*interpreter*/, int /*code*/, const std::string& /*name*/,
+                                  int64_t /*index*/, ScriptValue& /*element*/) {
+        return false;
+    }
     // Element access by index; objects without elements answer undefined and store nothing.
     virtual bool HasElements() const { return false; }
     virtual ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index);

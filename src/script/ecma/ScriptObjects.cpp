@@ -100,7 +100,18 @@ ScriptValue ScriptGenericObject::DeepCopy(int depth) const {
     return hold;
 }
 
+namespace {
+
+// Up to this many members a comparison of each costs less than a hash.
+constexpr size_t kMembersWithoutIndex = 16;
+
+} // namespace
+
 int64_t ScriptGenericObject::_Find(const std::string& name) const {
+    if (!m_index.empty()) {
+        const auto found = m_index.find(name);
+        return found == m_index.end() ? -1 : static_cast<int64_t>(found->second);
+    }
     // Member names are short: their length and last letter tell most apart before any comparison call.
     const size_t size = name.size();
     const char last = size ? name[size - 1] : '\0';
@@ -127,8 +138,21 @@ ScriptValue* ScriptGenericObject::GetMemberSlot(int, const std::string& name, bo
         return &m_members[static_cast<size_t>(index)].second;
     if (!create)
         return nullptr;
-    m_members.emplace_back(name, ScriptValue());
+    _Append(name);
     return &m_members.back().second;
+}
+
+void ScriptGenericObject::_Append(const std::string& name) {
+    m_members.emplace_back(name, ScriptValue());
+    if (!m_index.empty()) {
+        m_index.emplace(name, static_cast<uint32_t>(m_members.size() - 1));
+        return;
+    }
+    if (m_members.size() <= kMembersWithoutIndex)
+        return;
+    m_index.reserve(m_members.size() * 2);
+    for (size_t i = 0; i < m_members.size(); ++i)
+        m_index.emplace(m_members[i].first, static_cast<uint32_t>(i));
 }
 
 void ScriptGenericObject::SetMember(ScriptInterpreter&, int, const std::string& name, const ScriptValue& value) {

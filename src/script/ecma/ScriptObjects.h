@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,8 +34,11 @@ public:
 
 private:
     int64_t _Find(const std::string& name) const;
+    void _Append(const std::string& name);
 
     std::vector<std::pair<std::string, ScriptValue>> m_members;
+    // Where each member is, once there are too many to compare in turn; the list keeps their order.
+    std::unordered_map<std::string, uint32_t> m_index;
 };
 
 // The script Array. Arrays are objects held by reference: every variable, element and argument that is given

@@ -684,11 +684,48 @@ ScriptCompoundPtr ScriptIndexExpression::TakeSubscript() {
     return std::move(m_subscript);
 }
 
+namespace {
+
+// A subscript whose evaluation runs no code and says nothing: a literal, a local variable, a sum or
+// difference of those. Reading it before the object it indexes changes nothing a script can see.
+bool IsQuietSubscript(const ScriptExpression* expression, int depth = 0) {
+    if (!expression || depth > 4)
+        return false;
+    const int kind = expression->GetKind();
+    if (kind == K::NumberLiteral || kind == K::StringLiteral)
+        return true;
+    if (kind == K::Variable)
+        return ScriptLocalSlotOf(*expression) >= 0;
+    if (kind != K::Add && kind != K::Subtract)
+        return false;
+    const auto& binary = static_cast<const ScriptBinaryExpression&>(*expression);
+    return IsQuietSubscript(binary.GetLeft(), depth + 1) && IsQuietSubscript(binary.GetRight(), depth + 1);
+}
+
+} // namespace
+
 ScriptValue ScriptIndexExpression::Evaluate(ScriptInterpreter& interpreter) const {
-    if (m_localObject == -2)
+    if (m_localObject == -2) {
         m_localObject = ScriptLocalSlotOf(*m_object);
-    ScriptValue object = m_localObject >= 0 ? interpreter.Locals()[m_localObject] : m_object->Evaluate(interpreter);
-    ScriptValue key = m_subscript->Evaluate(interpreter);
+        if (m_localObject < 0 && m_object->GetKind() == K::MemberAccess && IsQuietSubscript(m_subscript->GetSingle()))
+            m_memberObject = static_cast<const ScriptMemberExpression*>(m_object.get());
+    }
+    ScriptValue object;
+    ScriptValue key;
+    if (m_memberObject) {
+        ScriptValue owner = m_memberObject->GetObject()->Evaluate(interpreter);
+        key = m_subscript->Evaluate(interpreter);
+        const int64_t index = ScriptElementIndex(key);
+        ScriptValue element;
+        if (index >= 0 && owner.IsObject() &&
+            owner.GetObject()->GetMemberElement(interpreter, m_memberObject->GetCode(), m_memberObject->GetName(),
+                                                index, element))
+            return element;
+        object = interpreter.GetMemberOf(owner, m_memberObject->GetCode(), m_memberObject->GetName());
+    } else {
+        object = m_localObject >= 0 ? interpreter.Locals()[m_localObject] : m_object->Evaluate(interpreter);
+        key = m_subscript->Evaluate(interpreter);
+    }
     int64_t index = ScriptElementIndex(key);
     if (index >= 0) {
         if (ScriptObjectBase* o = object.GetObject(); o && o->HasElements())

@@ -391,6 +391,9 @@ private:
     std::unique_ptr<ScriptCompoundExpression> m_subscript;
     // The local slot of the object when it is a plain local variable (read without a call), else -1.
     mutable int m_localObject = -2;
+    // The object when it is a member (a.b[i]) and the subscript cannot run code: the element may then be
+    // read without the whole member.
+    mutable const ScriptMemberExpression* m_memberObject = nullptr;
 };
 
 // Assignments (= and the compound forms) and the four increments.
