@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTestHost.h"
+#include "support/GrowthRatio.h"
 #include "support/ThreadCpuTime.h"
 
 #include <string>
@@ -68,6 +69,23 @@ TEST(ScriptFastPaths, TextAndFieldBuildingStayLinear) {
     const double small = build(12500, "50000 12500 12499 12500");
     const double large = build(100000, "400000 100000 99999 100000");
     EXPECT_LT(large, 24 * small) << small << " s, then " << large << " s";
+}
+
+// An object's members are found in one step however many it has, and keep the order they were made in.
+TEST(ScriptFastPaths, ObjectsWithManyMembers) {
+    const auto fill = [](int count) {
+        ScriptRun run;
+        const std::string n = std::to_string(count);
+        EXPECT_TRUE(run.Load("function f() { var o = new Object(); var s = 0; for (var i = 0; i < " + n +
+                             "; i++) o['p' + i] = i; for (var i = 0; i < " + n + "; i++) s += o['p' + i]; "
+                             "o.p3 = -3; return s + ' ' + o.p3; } print(f());"));
+        EXPECT_EQ(run.Output(), std::to_string(static_cast<int64_t>(count) * (count - 1) / 2) + " -3") << count;
+    };
+    // In proportion that is about 8; compared with each member in turn it was 30 and more.
+    EXPECT_LT(growthtest::GrowthRatio(fill, 4000, 32000), 20);
+    EXPECT_EQ(RunScriptSnippet("o = new Object(); for (i = 0; i < 20; i++) o['k' + (19 - i)] = i; o.k5 = 'five'; "
+                               "t = ''; for (k in o) t += k + ' '; print(t + o.k5 + ' ' + o.k19 + ' ' + o.k0)"),
+              "k19 k18 k17 k16 k15 k14 k13 k12 k11 k10 k9 k8 k7 k6 k5 k4 k3 k2 k1 k0 five 0 19");
 }
 
 } // namespace

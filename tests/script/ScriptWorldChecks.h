@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,6 +49,22 @@ inline void ExpectLinksAskedForEveryFrameOpenOnce(const RunWorldFunction& run) {
         opened.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     EXPECT_EQ(opened, "http://127.0.0.1:9/page.html\n");
+}
+
+// A loop reading one element of a node's list at a time, its length in the loop's test, takes time in
+// proportion to the list: the world prints how many times longer a list eight times as long took.
+inline void ExpectListElementReadsGrowInProportion(const RunWorldFunction& run) {
+    const worldload::WorldLoadReport report = run("list_element_reads.wrl", 0.02);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, ::testing::HasSubstr("children 200 1600\n"));
+    for (const char* list : {"children x", "keys x"}) {
+        const size_t at = text.find(list);
+        ASSERT_NE(at, std::string::npos) << text;
+        // About 8; when every read made the whole list it was 40 and more.
+        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 20) << text;
+    }
+    EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
 // Nodes a script made are held by its fields first; their groups still count, so a cycle is refused with a

@@ -69,6 +69,15 @@ TEST(ScriptWorlds, LinksAskedForEveryFrameOpenOnce) {
     scriptworlds::ExpectLinksAskedForEveryFrameOpenOnce(RunWorld);
 }
 
+TEST(ScriptWorlds, ListElementReadsGrowInProportion) {
+    scriptworlds::ExpectListElementReadsGrowInProportion([](const std::string& file, double seconds) {
+        worldload::LoadOptions options;
+        options.seconds = seconds;
+        options.settings = {{"config/script/maxRunMilliseconds", 60000}};
+        return worldload::LoadWorld(kDataDir + file, options);
+    });
+}
+
 TEST(ScriptWorlds, ScriptMadeNodesNeverTakeTheirOwnAncestor) {
     scriptworlds::ExpectScriptMadeNodesNeverTakeTheirOwnAncestor(RunWorld);
 }

@@ -129,6 +129,7 @@ public:
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool GetMemberElement(ScriptInterpreter& interpreter, int code, const std::string& name, int64_t index,
                           ScriptValue& element) override;
+    bool GetMemberLength(ScriptInterpreter& interpreter, int code, const std::string& name, int64_t& length) override;
     bool CanSetMember(const std::string& name) const override { return HasMember(name); }
     ScriptValue GetMemberFieldType(const std::string& name) const override;
     void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
@@ -148,6 +149,8 @@ public:
 private:
     // The index of the field a member name means: the name itself, or without set_ or (when asked) _changed.
     uint16_t _FieldIndex(const std::string& name, bool changedForm) const;
+    // The list field a member name means, or null.
+    const NodeField* _ListField(const std::string& name) const;
     // The node type's name ("Transform"), empty without a node.
     std::string _TypeName() const;
 

@@ -1,12 +1,14 @@
 #include "script/bindings/ScriptFieldObjects.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/fields/FieldCodes.h"
+#include "core/fields/MFField.h"
 #include "core/fields/NodeField.h"
 #include "core/math/Vec3.h"
 #include "core/module/ModelExporterBase.h"
@@ -143,11 +145,25 @@ ScriptValue ScriptNodeObject::GetMember(ScriptInterpreter& interpreter, int, con
     return field ? FieldToScriptValue(*field, GetScriptNode()) : ScriptValue();
 }
 
+const NodeField* ScriptNodeObject::_ListField(const std::string& name) const {
+    const uint16_t index = GetNode() && !IsBoundsName(name) ? _FieldIndex(name, true) : kNoFieldIndex;
+    const NodeField* field = index == kNoFieldIndex ? nullptr : GetNode()->GetField(index);
+    return field && !field->IsSingleValued() ? field : nullptr;
+}
+
 bool ScriptNodeObject::GetMemberElement(ScriptInterpreter&, int, const std::string& name, int64_t index,
                                         ScriptValue& element) {
-    const uint16_t fieldIndex = GetNode() && !IsBoundsName(name) ? _FieldIndex(name, true) : kNoFieldIndex;
-    const NodeField* field = fieldIndex == kNoFieldIndex ? nullptr : GetNode()->GetField(fieldIndex);
+    const NodeField* field = _ListField(name);
     return field && FieldElementToScriptValue(*field, static_cast<uint64_t>(index), GetScriptNode(), element);
+}
+
+bool ScriptNodeObject::GetMemberLength(ScriptInterpreter&, int, const std::string& name, int64_t& length) {
+    const NodeField* field = _ListField(name);
+    ScriptValue pastTheEnd;
+    if (!field || !FieldElementToScriptValue(*field, UINT64_MAX, GetScriptNode(), pastTheEnd))
+        return false;
+    length = static_cast<int64_t>(static_cast<const MFField&>(*field).GetCount());
+    return true;
 }
 
 // The value goes to the node at once, as a route would deliver it; outputs and the _changed names take

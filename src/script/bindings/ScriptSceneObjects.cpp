@@ -385,6 +385,20 @@ ScriptValue ScriptSceneObject::GetMember(ScriptInterpreter& interpreter, int, co
     return ScriptValue();
 }
 
+bool ScriptSceneObject::GetMemberLength(ScriptInterpreter&, int, const std::string& name, int64_t& length) {
+    if (name == "rootNodes") {
+        auto* root = dynamic_cast<RootNode*>(_SceneNode());
+        length = root ? static_cast<int64_t>(root->GetChildren().GetCount()) : 0;
+        return true;
+    }
+    if (name == "routes") {
+        Namespace* space = _Namespace();
+        length = space ? static_cast<int64_t>(space->GetRouteVector().Size()) : 0;
+        return true;
+    }
+    return false;
+}
+
 // The two lists a script walks element by element.
 bool ScriptSceneObject::GetMemberElement(ScriptInterpreter&, int, const std::string& name, int64_t index,
                                          ScriptValue& element) {

@@ -193,6 +193,7 @@ public:
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool GetMemberElement(ScriptInterpreter& interpreter, int code, const std::string& name, int64_t index,
                           ScriptValue& element) override;
+    bool GetMemberLength(ScriptInterpreter& interpreter, int code, const std::string& name, int64_t& length) override;
     void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
                    const ScriptValue& value) override;
     bool HasMethod(const std::string& name) const override;

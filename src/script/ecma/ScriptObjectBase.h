@@ -110,6 +110,12 @@ public:
                                   int64_t /*index*/, ScriptValue& /*element*/) {
         return false;
     }
+    // The length of member `name` when the object tells it without making the member's value; false leaves
+    // it to GetMember.
+    virtual bool GetMemberLength(ScriptInterpreter& /*interpreter*/, int /*code*/, const std::string& /*name*/,
+                                 int64_t& /*length*/) {
+        return false;
+    }
     // Element access by index; objects without elements answer undefined and store nothing.
     virtual bool HasElements() const { return false; }
     virtual ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index);

@@ -650,12 +650,24 @@ int ScriptLocalSlotOf(const ScriptExpression& expression) {
 }
 
 ScriptValue ScriptMemberExpression::Evaluate(ScriptInterpreter& interpreter) const {
-    if (m_localObject == -2)
+    if (m_localObject == -2) {
         m_localObject = ScriptLocalSlotOf(*m_object);
+        if (m_localObject < 0 && m_name == "length" && m_object->GetKind() == K::MemberAccess)
+            m_lengthOf = static_cast<const ScriptMemberExpression*>(m_object.get());
+    }
     if (m_localObject >= 0) {
         // The frame keeps the object alive while its member is read.
         const ScriptValue& object = interpreter.Locals()[m_localObject];
         return interpreter.GetMemberOf(object, m_code, m_name);
+    }
+    if (m_lengthOf) {
+        ScriptValue owner = m_lengthOf->m_object->Evaluate(interpreter);
+        int64_t length = 0;
+        if (owner.IsObject() &&
+            owner.GetObject()->GetMemberLength(interpreter, m_lengthOf->m_code, m_lengthOf->m_name, length))
+            return ScriptValue::Integer(length);
+        return interpreter.GetMemberOf(interpreter.GetMemberOf(owner, m_lengthOf->m_code, m_lengthOf->m_name),
+                                       m_code, m_name);
     }
     return interpreter.GetMemberOf(m_object->Evaluate(interpreter), m_code, m_name);
 }

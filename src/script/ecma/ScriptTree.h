@@ -368,6 +368,8 @@ private:
     int m_code;
     // The local slot of the object when it is a plain local variable (read without a copy), else -1.
     mutable int m_localObject = -2;
+    // For a.b.length: the member a.b, whose length may be read without its value.
+    mutable const ScriptMemberExpression* m_lengthOf = nullptr;
 };
 
 // The frame slot a plain local variable expression names directly, or -1.

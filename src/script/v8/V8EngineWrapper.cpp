@@ -363,6 +363,7 @@ void V8EngineWrapper::ValueChanged(V8FieldValue& value) {
     if (!value.scriptFieldName.empty())
         m_changed.insert(value.scriptFieldName);
     if (IsListOrImageCopy(value)) {
+        value.changedByScript = true;
         if (!value.pending) {
             value.pending = true;
             t_pendingWrites.push_back(value.shared_from_this());

@@ -29,6 +29,8 @@ struct V8FieldValue : std::enable_shared_from_this<V8FieldValue> {
     uint64_t epoch = 0;
     // A change made through that copy which the node has not been handed yet.
     bool pending = false;
+    // A script changed the copy since it was read: it is no longer a plain copy another read may share.
+    bool changedByScript = false;
     // The node an SFNode object stands for, kept alive by it.
     SPtr<NodeBase> node;
     // The access type scripts see (initializeOnly for values a script made, inputOnly for event values).

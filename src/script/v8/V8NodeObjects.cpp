@@ -98,6 +98,37 @@ NodeField* NamedField(v8::Local<v8::Name> property, const Info& info, NodeBase*&
     return index == kNoFieldIndex ? nullptr : node->GetField(index);
 }
 
+// The copies of node lists an engine's scripts read last. A list read again while no field may have
+// changed and no script changed the copy is given the same copy: a loop that reads one element of a long
+// list at a time (g.children[i]) copies the list once, not at every read.
+struct ListReadCopy {
+    const V8EngineWrapper* engine = nullptr;
+    const NodeBase* node = nullptr;
+    uint16_t index = 0;
+    std::weak_ptr<V8FieldValue> value;
+};
+constexpr size_t kListReadCopies = 8;
+thread_local ListReadCopy t_listReadCopies[kListReadCopies];
+thread_local size_t t_nextListReadCopy = 0;
+
+ListReadCopy& ListReadCopyOf(const V8EngineWrapper& engine, const NodeBase& node, uint16_t index) {
+    for (ListReadCopy& copy : t_listReadCopies)
+        if (copy.engine == &engine && copy.node == &node && copy.index == index)
+            return copy;
+    ListReadCopy& copy = t_listReadCopies[t_nextListReadCopy];
+    t_nextListReadCopy = (t_nextListReadCopy + 1) % kListReadCopies;
+    copy = ListReadCopy{&engine, &node, index, {}};
+    return copy;
+}
+
+std::shared_ptr<V8FieldValue> SharedListCopy(const ListReadCopy& copy, const NodeBase& node, int code) {
+    std::shared_ptr<V8FieldValue> value = copy.value.lock();
+    if (!value || value->epoch != V8EngineWrapper::FieldEpoch() || value->pending || value->changedByScript ||
+        !value->field || value->field->GetType() != code || value->writeBackNode.Get() != &node)
+        return nullptr;
+    return value;
+}
+
 void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8::Value>& info) {
     NodeBase* node = nullptr;
     uint16_t index = kNoFieldIndex;
@@ -128,6 +159,16 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
             info.GetReturnValue().Set(view);
         return;
     }
+    ListReadCopy* listCopy = field->IsSingleValued() ? nullptr : &ListReadCopyOf(engine, *node, index);
+    if (listCopy) {
+        if (std::shared_ptr<V8FieldValue> shared = SharedListCopy(*listCopy, *node, code)) {
+            v8::Local<v8::Value> result = FieldToV8(engine, shared);
+            if (!result.IsEmpty() && !result->IsUndefined()) {
+                info.GetReturnValue().Set(result);
+                return;
+            }
+        }
+    }
     // A copy that hands its changes back to the node and takes the node's field again before a use when it
     // may have changed (a single value at each use, a list or image once per change): the script never holds
     // the node's own field.
@@ -138,6 +179,8 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
         if (code == FieldCode::MFNode)
             MarkNodeFieldCopy(*value);
         result = FieldToV8(engine, value);
+        if (listCopy)
+            listCopy->value = value;
     }
     // Only a field of a type without a script class gives no value.
     if (result.IsEmpty() || result->IsUndefined()) {

@@ -9,8 +9,11 @@
 #include "core/fields/EventProbe.h"
 #include "core/module/SPtr.h"
 #include "core/scene/RootNode.h"
+#include "support/GrowthRatio.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -119,6 +122,34 @@ TEST(Group2DBase, AddAndRemoveChildrenHandlers) {
     std::vector<int> types;
     group->GetTypes(types);
     EXPECT_EQ(types, (std::vector<int>{33, 6}));
+}
+
+// Children added one event at a time cost in proportion to their number: to a group of its own, and to a
+// group that as many other groups share, whose ancestors every added child is checked against.
+TEST(Group3DBase, ChildrenAddedOneAtATimeCostInProportion) {
+    for (const bool shared : {false, true}) {
+        const double growth = growthtest::GrowthRatio(
+            [shared](int count) {
+                test::TestContext context;
+                SPtr<Group> target(new Group(&context));
+                std::vector<SPtr<Group>> sharers;
+                for (int i = 0; shared && i < count; ++i) {
+                    sharers.emplace_back(new Group(&context));
+                    sharers.back()->GetChildrenField().AddNode(target.Get());
+                }
+                MFGenericNode add(nullptr);
+                for (int i = 0; i < count; ++i) {
+                    add.Clear();
+                    add.AddNode(new Box(&context, {0, 0, 0}, {1, 1, 1}));
+                    target->SetAddChildren(&add);
+                }
+                add.Clear();
+                ASSERT_EQ(target->GetChildrenField().GetCount(), static_cast<uint64_t>(count));
+            },
+            400, 3200);
+        // In proportion that is about 8; with the square of the count it was 30 to 60.
+        EXPECT_LT(growth, 20) << (shared ? "shared group" : "own group");
+    }
 }
 
 // A light counts in its group only while it is held there and not global, and leaving restores the count.

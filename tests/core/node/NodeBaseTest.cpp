@@ -199,6 +199,44 @@ TEST_F(Upward, AncestorTest) {
     EXPECT_EQ(child.FindParentShape(), nullptr);
 }
 
+// A node shared by many groups answers from what it remembers of its ancestors; a link made or cut above
+// it, at any height, changes the answer at once.
+TEST(NodeBase, AncestorsOfAWidelySharedNodeFollowEveryLink) {
+    TestContext top;
+    SPtr<TestNode> shared(new TestNode(&top));
+    std::vector<SPtr<TestNode>> groups;
+    std::vector<std::unique_ptr<TestParentField>> groupFields;
+    for (int i = 0; i < 100; ++i) {
+        groups.emplace_back(new TestNode(&top));
+        groupFields.emplace_back(new TestParentField(groups.back().Get()));
+        groupFields.back()->Hold(shared.Get());
+    }
+    SPtr<TestNode> above(new TestNode(&top)), high(new TestNode(&top)), elsewhere(new TestNode(&top));
+    TestParentField aboveField(above.Get()), highField(high.Get()), elsewhereField(elsewhere.Get());
+    EXPECT_TRUE(shared->IsSelfOrAncestor(groups[42].Get()));
+    EXPECT_FALSE(shared->IsSelfOrAncestor(above.Get()));
+    aboveField.Hold(groups[7].Get());
+    EXPECT_TRUE(shared->IsSelfOrAncestor(above.Get()));
+    highField.Hold(above.Get());
+    EXPECT_TRUE(shared->IsSelfOrAncestor(high.Get()));
+    elsewhereField.Hold(high.Get());
+    SPtr<TestNode> loose(new TestNode(&top));
+    TestParentField looseField(loose.Get());
+    looseField.Hold(elsewhere.Get());
+    EXPECT_TRUE(shared->IsSelfOrAncestor(loose.Get()));
+    aboveField.Drop(groups[7].Get());
+    EXPECT_FALSE(shared->IsSelfOrAncestor(high.Get()));
+    EXPECT_FALSE(shared->IsSelfOrAncestor(loose.Get()));
+    groupFields[42]->Drop(shared.Get());
+    EXPECT_FALSE(shared->IsSelfOrAncestor(groups[42].Get()));
+    EXPECT_TRUE(shared->IsSelfOrAncestor(groups[43].Get()));
+    // A Script's field holds a reference: its owner is no ancestor.
+    TestNode script(&top, NodeTypeScript);
+    TestParentField scriptField(&script);
+    scriptField.Hold(groups[43].Get());
+    EXPECT_FALSE(shared->IsSelfOrAncestor(&script));
+}
+
 TEST(IS, PairedConnectionsDoNotBounce) {
     TestContext top;
     TestNode instance(&top), body(&top);

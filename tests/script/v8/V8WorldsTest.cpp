@@ -160,6 +160,11 @@ TEST(V8Worlds, LinksAskedForEveryFrameOpenOnce) {
         [](const std::string& file, double seconds) { return RunV8World(file, seconds); });
 }
 
+TEST(V8Worlds, ListElementReadsGrowInProportion) {
+    scriptworlds::ExpectListElementReadsGrowInProportion(
+        [](const std::string& file, double seconds) { return RunV8World(file, seconds, 60000); });
+}
+
 TEST(V8Worlds, ScriptMadeNodesNeverTakeTheirOwnAncestor) {
     scriptworlds::ExpectScriptMadeNodesNeverTakeTheirOwnAncestor(
         [](const std::string& file, double seconds) { return RunV8World(file, seconds); });
