@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 
 #include "ScriptTestHost.h"
 #include "support/ThreadCpuTime.h"
@@ -102,6 +105,49 @@ TEST(ScriptLimits, MemoryBudgetStopsAScriptThatKeepsGrowing) {
     EXPECT_TRUE(run.Load("function g() { return 7; }"));
     EXPECT_TRUE(run.engine.CallFunction("g", {}, &result));
     EXPECT_EQ(result.ToString(), "7");
+}
+
+// The budget counts what the script's own values take: texts, objects and their members count as arrays do.
+TEST(ScriptLimits, MemoryBudgetCountsTextsAndObjects) {
+    ScriptLimits limits;
+    limits.maxMemoryBytes = int64_t(32) << 20;
+    for (const char* source : {"a = []; t = 'x'; for (i = 0; i < 16; i++) t += t; while (true) a.push(t + a.length);",
+                               "o = new Object(); i = 0; while (true) { o['member' + i] = i; i++; }"}) {
+        ScriptRun run(limits);
+        EXPECT_FALSE(run.Load(source)) << source;
+        EXPECT_EQ(run.Output(), "WARNING: Script stopped: it took more than 32 MB of memory (in script starting at "
+                                "line 1 in test.wrl )")
+            << source;
+    }
+}
+
+// A run's start costs the same however many free blocks the heap keeps: thousands of scripts each run at every
+// frame.
+TEST(ScriptLimits, RunsCostTheSameInAFragmentedHeap) {
+    ScriptRun run;
+    ASSERT_TRUE(run.Load("function f() { return 1; }"));
+    const auto runs = [&run](int freeBlocks) {
+        std::vector<void*> blocks(static_cast<size_t>(freeBlocks) * 2);
+        for (void*& block : blocks)
+            block = std::malloc(48);
+        for (size_t i = 0; i < blocks.size(); i += 2)
+            std::free(blocks[i]);
+        const double start = test::ThreadCpuSeconds();
+        ScriptValue result;
+        for (int i = 0; i < 300; ++i)
+            run.engine.CallFunction("f", {}, &result);
+        const double seconds = test::ThreadCpuSeconds() - start;
+        for (size_t i = 1; i < blocks.size(); i += 2)
+            std::free(blocks[i]);
+        return seconds;
+    };
+    double few = 1e30, many = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        few = std::min(few, runs(20000));
+        many = std::min(many, runs(160000));
+    }
+    // About the same; when each run looked at every free block it was about eight times.
+    EXPECT_LT(many, 4 * few + 0.002) << few << " s, then " << many << " s";
 }
 
 TEST(ScriptLimits, TryCannotCatchAStop) {

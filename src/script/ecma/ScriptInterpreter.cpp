@@ -7,17 +7,11 @@
 #include <new>
 #include <optional>
 
-#include <malloc.h>
-
-#include "script/ecma/AddressSanitizer.h"
-#if KELVRA_ADDRESS_SANITIZER
-// The sanitizer's allocator, which replaces the heap, answers for it (GCC ships no header for this).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 #include "script/bindings/ScriptFieldObjects.h"
 #include "script/ecma/ScriptCodes.h"
 #include "script/ecma/ScriptDate.h"
+#include "script/ecma/ScriptMemory.h"
 #include "script/ecma/ScriptObjects.h"
 #include "script/ecma/ScriptStack.h"
 #include "script/ecma/ScriptTree.h"
@@ -34,16 +28,6 @@ namespace {
 constexpr size_t kScriptStackReserve = size_t(2) << 20;
 
 thread_local ScriptInterpreter* t_runningInterpreter = nullptr;
-
-// Bytes the heap has handed out and not taken back.
-int64_t HeapBytesInUse() {
-#if KELVRA_ADDRESS_SANITIZER
-    return static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
-#else
-    struct mallinfo2 info = mallinfo2();
-    return static_cast<int64_t>(info.uordblks + info.hblkhd);
-#endif
-}
 
 bool IsErrorKindName(const std::string& name) {
     static const char* const kinds[] = {"Error",       "EvalError", "RangeError", "ReferenceError",
@@ -233,7 +217,7 @@ bool ScriptInterpreter::_Run(const std::function<void()>& body, const char* unca
         m_runStart = std::chrono::steady_clock::now();
         m_lastCheck = m_runStart;
         m_lastMemoryCheck = m_runStart;
-        m_memoryAtStart = HeapBytesInUse();
+        m_memoryAtStart = ScriptMemory::InUse();
         m_ticks = 0;
         m_ticksPerCheck = 1;
     }
@@ -451,7 +435,7 @@ void ScriptInterpreter::_CheckClock() {
     }
     if (std::chrono::duration<double>(now - m_lastMemoryCheck).count() >= 0.005) {
         m_lastMemoryCheck = now;
-        if (HeapBytesInUse() - m_memoryAtStart > m_limits.maxMemoryBytes)
+        if (ScriptMemory::InUse() - m_memoryAtStart > m_limits.maxMemoryBytes)
             throw ScriptAbort{"Script stopped: it took more than " + std::to_string(m_limits.maxMemoryBytes >> 20) +
                               " MB of memory"};
     }

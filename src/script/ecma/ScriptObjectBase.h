@@ -72,6 +72,16 @@ public:
 // copy; handles (nodes, the host objects) are shared.
 class ScriptObjectBase : public RefCounterBase {
 public:
+    // Objects count what they take in ScriptMemory.
+    static void* operator new(size_t bytes) {
+        ScriptMemory::Took(bytes);
+        return ::operator new(bytes);
+    }
+    static void operator delete(void* object, size_t bytes) noexcept {
+        ScriptMemory::Gave(bytes);
+        ::operator delete(object, bytes);
+    }
+
     virtual int GetTypeCode() const = 0;
     virtual std::string GetClassName() const = 0;
     virtual const char* TypeOf() const { return "object"; }

@@ -85,6 +85,15 @@ ScriptValue ScriptValueForStore(const ScriptValue& value, const ScriptObjectBase
 
 // --- Generic objects ---
 
+ScriptGenericObject::ScriptGenericObject(const ScriptGenericObject& other)
+    : ScriptObjectBase(other), m_members(other.m_members), m_index(other.m_index), m_memberBytes(other.m_memberBytes) {
+    ScriptMemory::Took(m_memberBytes);
+}
+
+ScriptGenericObject::~ScriptGenericObject() {
+    ScriptMemory::Gave(m_memberBytes);
+}
+
 bool ScriptGenericObject::Reaches(const ScriptObjectBase* target, int depth) const {
     for (const auto& member : m_members)
         if (ScriptValueReaches(member.second, target, depth))
@@ -144,6 +153,9 @@ ScriptValue* ScriptGenericObject::GetMemberSlot(int, const std::string& name, bo
 
 void ScriptGenericObject::_Append(const std::string& name) {
     m_members.emplace_back(name, ScriptValue());
+    const size_t bytes = sizeof(m_members.back()) + m_members.back().first.capacity();
+    m_memberBytes += bytes;
+    ScriptMemory::Took(bytes);
     if (!m_index.empty()) {
         m_index.emplace(name, static_cast<uint32_t>(m_members.size() - 1));
         return;

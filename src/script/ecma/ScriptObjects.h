@@ -13,6 +13,11 @@ namespace core {
 // new Object() and the objects script functions construct: members in the order they were made.
 class ScriptGenericObject : public ScriptObjectBase {
 public:
+    ScriptGenericObject() = default;
+    ScriptGenericObject(const ScriptGenericObject& other);
+    ScriptGenericObject& operator=(const ScriptGenericObject&) = delete;
+    ~ScriptGenericObject() override;
+
     int GetTypeCode() const override { return ScriptTypeCode::Object; }
     std::string GetClassName() const override { return "Object"; }
     // As ECMA-262 writes a plain object: "[object " + its class + "]".
@@ -39,6 +44,8 @@ private:
     std::vector<std::pair<std::string, ScriptValue>> m_members;
     // Where each member is, once there are too many to compare in turn; the list keeps their order.
     std::unordered_map<std::string, uint32_t> m_index;
+    // What the members' names and places take, as counted in ScriptMemory.
+    size_t m_memberBytes = 0;
 };
 
 // The script Array. Arrays are objects held by reference: every variable, element and argument that is given

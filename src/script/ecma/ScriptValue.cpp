@@ -11,6 +11,8 @@
 
 namespace core {
 
+thread_local int64_t ScriptMemory::t_bytes = 0;
+
 namespace {
 
 const std::string kEmptyScriptText;

@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "core/module/RefCounterBase.h"
+#include "script/ecma/ScriptMemory.h"
 
 namespace core {
 
@@ -14,13 +17,20 @@ class ScriptObjectBase;
 // The text of a script string: immutable once made, so stores may share it.
 class ScriptText : public RefCounterBase {
 public:
-    explicit ScriptText(std::string text) : m_text(std::move(text)) {}
+    explicit ScriptText(std::string text) : m_text(std::move(text)) { ScriptMemory::Took(_Bytes()); }
+    ~ScriptText() override { ScriptMemory::Gave(_Bytes()); }
     const std::string& Get() const { return m_text; }
     // Only for text nobody else holds (s += t on the one variable that has it): building a string piece by
     // piece stays linear.
-    void AppendUnshared(const std::string& more) { m_text += more; }
+    void AppendUnshared(const std::string& more) {
+        ScriptMemory::Gave(_Bytes());
+        m_text += more;
+        ScriptMemory::Took(_Bytes());
+    }
 
 private:
+    size_t _Bytes() const { return sizeof(ScriptText) + m_text.capacity(); }
+
     std::string m_text;
 };
 
@@ -165,3 +175,26 @@ std::string ScriptNumberText(const ScriptValue& number);
 ScriptValue ScriptTextToNumber(const std::string& text);
 
 } // namespace core
+
+// Every list of script values counts its storage in ScriptMemory: arrays, field lists and argument lists
+// alike. Declared with the value, so that no list of values is ever made without it.
+template <> struct std::allocator<core::ScriptValue> {
+    using value_type = core::ScriptValue;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using propagate_on_container_move_assignment = std::true_type;
+    using is_always_equal = std::true_type;
+
+    allocator() noexcept = default;
+    template <class Other> allocator(const std::allocator<Other>&) noexcept {}
+
+    core::ScriptValue* allocate(std::size_t count) {
+        core::ScriptMemory::Took(count * sizeof(core::ScriptValue));
+        return static_cast<core::ScriptValue*>(::operator new(count * sizeof(core::ScriptValue)));
+    }
+    void deallocate(core::ScriptValue* values, std::size_t count) noexcept {
+        core::ScriptMemory::Gave(count * sizeof(core::ScriptValue));
+        ::operator delete(values, count * sizeof(core::ScriptValue));
+    }
+    friend bool operator==(const allocator&, const allocator&) noexcept { return true; }
+};
