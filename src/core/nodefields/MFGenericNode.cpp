@@ -32,7 +32,14 @@ void ReplaceLinkedNodes(std::vector<SPtr<NodeBase>>& current, std::vector<SPtr<N
 
 } // namespace
 
+thread_local uint64_t MFGenericNode::t_listChanges = 0;
+
 MFGenericNode::MFGenericNode(NodeBase* owner) : m_owner(owner) {}
+
+void MFGenericNode::_ListChanging() {
+    ++t_listChanges;
+    OnListChanged();
+}
 
 MFGenericNode::~MFGenericNode() {
     _UnlinkAll();
@@ -68,7 +75,7 @@ bool MFGenericNode::AcceptsNodeType(int) const {
 
 void MFGenericNode::_UnlinkAll() {
     // The nodes are released only after every link is gone: a released node may own this field's owner.
-    OnListChanged();
+    _ListChanging();
     std::vector<SPtr<NodeBase>> old;
     old.swap(m_nodes);
     UnlinkEach(old, this);
@@ -77,7 +84,7 @@ void MFGenericNode::_UnlinkAll() {
 void MFGenericNode::Erase(uint64_t index) {
     if (index >= m_nodes.size())
         return;
-    OnListChanged();
+    _ListChanging();
     SPtr<NodeBase> node = std::move(m_nodes[index]);
     m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(index));
     if (node)
@@ -99,14 +106,14 @@ void MFGenericNode::AddNode(NodeBase* node) {
 }
 
 void MFGenericNode::NodeInsert(NodeBase* node) {
-    OnListChanged();
+    _ListChanging();
     if (node)
         m_nodes.emplace_back(node);
     SendEvent();
 }
 
 void MFGenericNode::InsertNode(NodeBase* node, int64_t index) {
-    OnListChanged();
+    _ListChanging();
     // A negative index from outside appends, like an index past the end: the caller has linked the node.
     if (node) {
         if (index >= 0 && static_cast<uint64_t>(index) < m_nodes.size())
@@ -121,7 +128,7 @@ bool MFGenericNode::SetNodeAt(uint64_t index, NodeBase* node) {
     if (node && (!NodeFieldRules::CheckAncestor(*this, m_owner, node) ||
                  !NodeFieldRules::CheckCategory(*this, m_owner, node, AcceptsNodeType(node->GetNodeType()))))
         return false;
-    OnListChanged();
+    _ListChanging();
     if (index >= m_nodes.size())
         m_nodes.resize(static_cast<size_t>(index) + 1);
     if (m_nodes[static_cast<size_t>(index)].Get() == node)
@@ -136,7 +143,7 @@ bool MFGenericNode::SetNodeAt(uint64_t index, NodeBase* node) {
 }
 
 void MFGenericNode::Resize(uint64_t count) {
-    OnListChanged();
+    _ListChanging();
     if (count >= m_nodes.size()) {
         m_nodes.resize(static_cast<size_t>(count));
         return;
@@ -151,7 +158,7 @@ void MFGenericNode::RemoveNode(NodeBase* node) {
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         if (m_nodes[i].Get() != node)
             continue;
-        OnListChanged();
+        _ListChanging();
         SPtr<NodeBase> held = std::move(m_nodes[i]);
         m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(i));
         held->RemoveParent(this);
@@ -183,7 +190,7 @@ void MFGenericNode::SetValueAndNotify(const MFGenericNode& source) {
             continue;
         nodes.push_back(node);
     }
-    OnListChanged();
+    _ListChanging();
     ReplaceLinkedNodes(m_nodes, nodes, this);
     SendEvent();
 }
@@ -206,7 +213,7 @@ void MFGenericNode::CopyValue(const MFGenericNode& source) {
             continue;
         nodes.push_back(node);
     }
-    OnListChanged();
+    _ListChanging();
     ReplaceLinkedNodes(m_nodes, nodes, this);
     SendEvent();
 }
@@ -218,7 +225,7 @@ bool MFGenericNode::Equals(const MFGenericNode& other) const {
 void MFGenericNode::Assign(const NodeField& source, Namespace* target) {
     if (source.GetType() != FieldCode::MFNode)
         return;
-    OnListChanged();
+    _ListChanging();
     std::vector<SPtr<NodeBase>> sources = static_cast<const MFGenericNode&>(source).m_nodes;
     std::vector<SPtr<NodeBase>> old;
     old.swap(m_nodes);

@@ -54,17 +54,22 @@ public:
     Proto* CreateProto(const std::string& name);
     NodeBase* GetChildExecutionContext() const;
     bool IsOwnerOrAncestor(const NodeBase* node) const;
+    // How many times any node list of this thread changed: a copy taken at one count still equals its list
+    // while the count stays.
+    static uint64_t ListChanges() { return t_listChanges; }
 
 protected:
     // Every change of the list itself (not of its nodes) comes here.
     virtual void OnListChanged() {}
 
 private:
+    void _ListChanging();
     void _UnlinkAll();
     bool _SameNodes(const std::vector<SPtr<NodeBase>>& other) const;
 
     std::vector<SPtr<NodeBase>> m_nodes;
     NodeBase* m_owner;
+    static thread_local uint64_t t_listChanges;
 };
 
 } // namespace core

@@ -106,6 +106,8 @@ struct ListReadCopy {
     const NodeBase* node = nullptr;
     uint16_t index = 0;
     std::weak_ptr<V8FieldValue> value;
+    // For a node list: the count of node list changes once the copy was made.
+    uint64_t listChanges = 0;
 };
 constexpr size_t kListReadCopies = 8;
 thread_local ListReadCopy t_listReadCopies[kListReadCopies];
@@ -121,10 +123,14 @@ ListReadCopy& ListReadCopyOf(const V8EngineWrapper& engine, const NodeBase& node
     return copy;
 }
 
-std::shared_ptr<V8FieldValue> SharedListCopy(const ListReadCopy& copy, const NodeBase& node, int code) {
+// The copy still equals the field: no script wrote since, and no node list changed (the host hands nodes
+// to a node's list without a script's write, as a call that loads a file into a field does).
+std::shared_ptr<V8FieldValue> SharedListCopy(const ListReadCopy& copy, const NodeBase& node, const NodeField& field) {
     std::shared_ptr<V8FieldValue> value = copy.value.lock();
     if (!value || value->epoch != V8EngineWrapper::FieldEpoch() || value->pending || value->changedByScript ||
-        !value->field || value->field->GetType() != code || value->writeBackNode.Get() != &node)
+        !value->field || value->field->GetType() != field.GetType() || value->writeBackNode.Get() != &node)
+        return nullptr;
+    if (field.GetType() == FieldCode::MFNode && copy.listChanges != MFGenericNode::ListChanges())
         return nullptr;
     return value;
 }
@@ -161,7 +167,7 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
     }
     ListReadCopy* listCopy = field->IsSingleValued() ? nullptr : &ListReadCopyOf(engine, *node, index);
     if (listCopy) {
-        if (std::shared_ptr<V8FieldValue> shared = SharedListCopy(*listCopy, *node, code)) {
+        if (std::shared_ptr<V8FieldValue> shared = SharedListCopy(*listCopy, *node, *field)) {
             v8::Local<v8::Value> result = FieldToV8(engine, shared);
             if (!result.IsEmpty() && !result->IsUndefined()) {
                 info.GetReturnValue().Set(result);
@@ -179,8 +185,10 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
         if (code == FieldCode::MFNode)
             MarkNodeFieldCopy(*value);
         result = FieldToV8(engine, value);
-        if (listCopy)
+        if (listCopy) {
             listCopy->value = value;
+            listCopy->listChanges = MFGenericNode::ListChanges();
+        }
     }
     // Only a field of a type without a script class gives no value.
     if (result.IsEmpty() || result->IsUndefined()) {

@@ -206,6 +206,10 @@ void V8ScriptIsolate::EnterScript(V8EngineWrapper* engine) {
     const size_t room = std::min(left > kStackMarginBytes ? left - kStackMarginBytes : 0, kStackBytes);
     m_stackLimits.push_back(here - room);
     m_isolate->SetStackLimit(m_stackLimits.back());
+    if (m_ceilingNote != CeilingNote::Due || !engine)
+        return;
+    m_ceilingNote = CeilingNote::Said;
+    engine->LogWarning(m_ceilingText);
 }
 
 void V8ScriptIsolate::LeaveScript() {
@@ -251,6 +255,24 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCC
     const size_t allowed = (host->m_heapMegabytes << 20) + host->m_contexts.size() * kContextAllowanceBytes;
     if (statistics.used_heap_size() > allowed)
         host->_StopRunningScript();
+    host->_NoteCeiling(statistics.used_heap_size(), statistics.heap_size_limit());
+}
+
+// Past three quarters of V8's limit its collections come ever closer together and every script slows down,
+// though none has passed its own share.
+void V8ScriptIsolate::_NoteCeiling(size_t used, size_t limit) {
+    if (m_ceilingNote == CeilingNote::Said && used < limit / 2)
+        m_ceilingNote = CeilingNote::Quiet;
+    if (m_ceilingNote != CeilingNote::Quiet || used <= limit / 4 * 3)
+        return;
+    m_ceilingNote = CeilingNote::Due;
+    m_ceilingText = "The scripts' memory is near its limit: " + std::to_string(m_contexts.size()) +
+                    " scripts hold " + std::to_string(used >> 20) + " MB of " + std::to_string(limit >> 20) +
+                    " MB, and every script runs slower while the memory is collected ever more often";
+    if (V8EngineWrapper* running = Running()) {
+        m_ceilingNote = CeilingNote::Said;
+        running->LogWarning(m_ceilingText);
+    }
 }
 
 size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t initialLimit) {

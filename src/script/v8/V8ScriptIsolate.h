@@ -71,6 +71,7 @@ private:
     V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes);
     // Stops the script running now, if any, when the heap has passed the cap.
     void _StopRunningScript();
+    void _NoteCeiling(size_t used, size_t limit);
     static void _AfterCollection(v8::Isolate* isolate, v8::GCType type, v8::GCCallbackFlags flags, void* data);
     static size_t _NearHeapLimit(void* data, size_t currentLimit, size_t initialLimit);
     struct HeldContext {
@@ -98,6 +99,11 @@ private:
     std::vector<uintptr_t> m_stackLimits;
     std::vector<V8ObjectRecord*> m_released;
     std::unordered_set<HeldContext*> m_contexts;
+    // The log says once, through the next script that runs, that the scripts' heap nears V8's own limit;
+    // once it is well below again, a later approach is said again.
+    enum class CeilingNote : uint8_t { Quiet, Due, Said };
+    CeilingNote m_ceilingNote = CeilingNote::Quiet;
+    std::string m_ceilingText;
 };
 
 } // namespace core

@@ -297,6 +297,27 @@ TEST_F(V8EngineTest, AScriptPastV8sLimitInsideABuiltinIsStoppedAndTheProcessGoes
     ExpectANewScriptRuns(limits);
 }
 
+// Many scripts, none past its share, that together near V8's own limit make every script slow: the log
+// says so once.
+TEST_F(V8EngineTest, ScriptsNearTheHeapsLimitAreSaidOnce) {
+    V8ScriptLimits limits;
+    limits.maxHeapMegabytes = 10;
+    limits.heapCeilingMegabytes = 10;
+    std::vector<SPtr<OScriptBase>> engines;
+    // Past the limit the script that allocates is stopped; the note came before that.
+    for (int i = 0; i < 120; ++i)
+        if (SPtr<OScriptBase> engine = Engine("var held = []; for (var i = 0; i < 1500; i++) held.push({n: i, t: "
+                                              "'x' + i});\nfunction initialize() {}",
+                                              {}, limits))
+            engines.push_back(engine);
+    const std::string log = Log();
+    const std::string note = "The scripts' memory is near its limit: ";
+    const size_t at = log.find(note);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(note, at + 1), std::string::npos) << log;
+    EXPECT_NE(log.find("every script runs slower while the memory is collected ever more often"), std::string::npos);
+}
+
 // Scripts have the whole of V8's language, WebAssembly included, and the watchdog stops a runaway loop in a
 // module as it stops one in script.
 TEST_F(V8EngineTest, WebAssemblyRunsAndARunawayModuleIsStopped) {
