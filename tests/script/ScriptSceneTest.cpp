@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -71,6 +72,25 @@ TEST(ScriptScene, SceneObjectReadsAndEditsTheWorld) {
 }
 
 // Only the first URL is read, and its nodes reach the named MFNode input at once; malformed calls do nothing.
+// Walking a scene's root nodes or routes one element at a time takes time in proportion to the scene: the
+// world prints how many times longer a scene eight times as large took.
+TEST(ScriptScene, RootNodeAndRouteWalksGrowInProportion) {
+    worldload::LoadOptions options;
+    options.seconds = 0.02;
+    options.settings = {{"config/script/maxRunMilliseconds", 60000}};
+    const worldload::WorldLoadReport report = worldload::LoadWorld(kSceneDataDir + "scene_list_reads.wrl", options);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("scenes 200 200 1600 1600\n"));
+    for (const char* list : {"rootNodes x", "routes x"}) {
+        const size_t at = text.find(list);
+        ASSERT_NE(at, std::string::npos) << text;
+        // About 8; when each element read made the whole list it was several hundred.
+        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 20) << text;
+    }
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 TEST(ScriptScene, NodesFromAUrlReachTheNamedInput) {
     worldload::LoadOptions options;
     options.seconds = 0.05;
