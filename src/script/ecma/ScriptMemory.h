@@ -14,7 +14,8 @@ public:
     static void Gave(size_t bytes) { t_bytes -= static_cast<int64_t>(bytes); }
 
 private:
-    static thread_local int64_t t_bytes;
+    // Counted at every allocation of a value: the initial model makes it a plain register-relative add.
+    __attribute__((tls_model("initial-exec"))) static thread_local int64_t t_bytes;
 };
 
 } // namespace core

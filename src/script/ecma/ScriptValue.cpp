@@ -11,7 +11,7 @@
 
 namespace core {
 
-thread_local int64_t ScriptMemory::t_bytes = 0;
+__attribute__((tls_model("initial-exec"))) thread_local int64_t ScriptMemory::t_bytes = 0;
 
 namespace {
 
