@@ -11,7 +11,7 @@
 
 namespace core {
 
-__attribute__((tls_model("initial-exec"))) thread_local int64_t ScriptMemory::t_bytes = 0;
+int64_t ScriptMemory::s_bytes = 0;
 
 namespace {
 
