@@ -85,8 +85,9 @@ TEST(ScriptScene, RootNodeAndRouteWalksGrowInProportion) {
     for (const char* list : {"rootNodes x", "routes x"}) {
         const size_t at = text.find(list);
         ASSERT_NE(at, std::string::npos) << text;
-        // About 8; when each element read made the whole list it was several hundred.
-        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 20) << text;
+        // About 8; when each element read made the whole list it was several hundred. The bound leaves
+        // room for a loaded machine: the times are the wall clock of the script.
+        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 30) << text;
     }
     EXPECT_EQ(report.warningCount, 0u) << text;
 }

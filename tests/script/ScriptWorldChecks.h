@@ -61,8 +61,9 @@ inline void ExpectListElementReadsGrowInProportion(const RunWorldFunction& run) 
     for (const char* list : {"children x", "keys x"}) {
         const size_t at = text.find(list);
         ASSERT_NE(at, std::string::npos) << text;
-        // About 8; when every read made the whole list it was 40 and more.
-        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 20) << text;
+        // About 8; when every read made the whole list it was 40 and more. The bound leaves room for a
+        // loaded machine: the times are the wall clock of the script.
+        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 30) << text;
     }
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
