@@ -199,8 +199,6 @@ TEST_F(SceneLoaderTest, LoadThatRunsOutOfMemoryEndsWithAMessage) {
     EXPECT_EQ(count, 2u) << text;
 }
 
-// A prototype file from a server is fetched with the side data file beside it only when the VRML reader
-// reads it: the X3D reader never opens one.
 // The header of an Inline's file sets the VRML97 flag of the world that holds the Inline, as a world's own
 // header does: it decides the world's default navigation.
 TEST(SceneLoaderInlineHeaderTest, AnInlinesHeaderSetsTheVrml97FlagOfTheWorldAroundIt) {
@@ -235,6 +233,8 @@ TEST(SceneLoaderInlineHeaderTest, AnInlinesHeaderSetsTheVrml97FlagOfTheWorldArou
     }
 }
 
+// A prototype file from a server is fetched with the side data file beside it only when the VRML reader
+// reads it: the X3D reader never opens one.
 TEST(SceneLoaderServedTest, OnlyAVrmlPrototypeFileBringsItsSideDataFile) {
     testsupport::TempHome home;
     testsupport::LoopbackHttpServer server;

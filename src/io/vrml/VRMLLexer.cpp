@@ -483,7 +483,14 @@ int VRMLLexer::_ScanSkipField() {
             while (IsIdNext(Cur()))
                 ++m_pos;
         } else if ((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-') {
-            // A number, its exponent included, so that "1e5" is not read as an identifier.
+            // A number, its exponent included, so that "1e5" is not read as an identifier; "0x1F" alike.
+            if (c == '0' && (m_text[m_pos + 1] == 'x' || m_text[m_pos + 1] == 'X') &&
+                std::isxdigit(static_cast<unsigned char>(m_text[m_pos + 2]))) {
+                m_pos += 2;
+                while (std::isxdigit(static_cast<unsigned char>(Cur())))
+                    ++m_pos;
+                continue;
+            }
             ++m_pos;
             while ((Cur() >= '0' && Cur() <= '9') || Cur() == '.')
                 ++m_pos;

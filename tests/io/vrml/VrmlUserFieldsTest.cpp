@@ -64,6 +64,10 @@ TEST(VrmlUserFields, AnUnknownTypeDropsOnlyItsDeclaration) {
          "Proto field has unknown type: bad"},
         {"PROTO P [ field SFInt32 good 4 exposedField Foo bad ] { Script { field SFInt32 good IS good } }\nP { }\n",
          "Proto field has unknown type: bad"},
+        // A hexadecimal number is one value, not a number and a name.
+        {"PROTO P [ field Foo bad 0x1F field SFInt32 good 4 ] { Script { field SFInt32 good IS good } }\nP { }\n",
+         "Proto field has unknown type: bad"},
+        {"Script { field Foo bad [ 0XfF00 0x0 ] field SFInt32 good 4 }\n", "Script field has unknown type: bad"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
@@ -71,6 +75,7 @@ TEST(VrmlUserFields, AnUnknownTypeDropsOnlyItsDeclaration) {
         ASSERT_TRUE(world.Read(std::string("#VRML V2.0 utf8\n") + c.body + "Shape { }\n")) << world.Log();
         EXPECT_THAT(world.Log(), HasSubstr(c.message));
         EXPECT_THAT(world.Log(), ::testing::Not(HasSubstr("syntax error")));
+        EXPECT_THAT(world.Log(), ::testing::Not(HasSubstr("unknown field")));
         ASSERT_EQ(world.Top().GetCount(), 2u);
         NodeBase* script = ResolveProtoInstance(world.TopNode(0));
         ASSERT_NE(script, nullptr);
