@@ -123,6 +123,8 @@ public:
     // The route while it still exists, else null.
     Route* GetLiveRoute() const;
     NodeBase* GetScriptNode() const { return m_scriptNode; }
+    // The script went on in another Script node.
+    void SetScriptNode(NodeBase* scriptNode) { m_scriptNode = scriptNode; }
 
 private:
     NodeBase* m_scriptNode;
