@@ -146,6 +146,7 @@ public:
     int GetTypeCode() const override { return ScriptSceneTypeCode::Route; }
     std::string GetClassName() const override { return "Route"; }
     std::string ToString() const override { return "[Route]"; }
+    ScriptValue DeepCopy(int depth) const override;
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
 
@@ -165,6 +166,7 @@ public:
     int GetTypeCode() const override { return ScriptSceneTypeCode::ProtoDeclaration; }
     std::string GetClassName() const override { return "ProtoDeclaration"; }
     std::string ToString() const override { return "[ProtoDeclaration]"; }
+    ScriptValue DeepCopy(int depth) const override;
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool HasMethod(const std::string& name) const override;
@@ -191,6 +193,7 @@ public:
     int GetTypeCode() const override { return ScriptSceneTypeCode::Scene; }
     std::string GetClassName() const override { return "X3DScene"; }
     std::string ToString() const override { return "[X3DScene]"; }
+    ScriptValue DeepCopy(int depth) const override;
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
