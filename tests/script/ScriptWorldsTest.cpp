@@ -499,6 +499,16 @@ TEST(ScriptWorlds, AWorldMadeFromTextKeepsItsStartedScript) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// The host objects the script of a world made from text keeps go on with it, and are read safely once the
+// Script node they were made for has gone with the old world.
+TEST(ScriptWorlds, AWorldMadeFromTextKeepsTheHostObjectsItsScriptHolds) {
+    const worldload::WorldLoadReport report = RunWorld("replace_made_world_values.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("made initialize translation 1\nmade goes on undefined 3 1 2 3 Kelvra Player (64-bit)\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 TEST(ScriptWorlds, AViewpointOnlyAScriptHoldsIsNotBound) {
     const worldload::WorldLoadReport report = RunWorld("script_held_nodes.wrl", 0.1);
     ASSERT_TRUE(report.loaded) << report.Format();

@@ -22,6 +22,9 @@ public:
     virtual OScriptBase* CreateInstance(NodeBase* /*scriptNode*/) { return nullptr; }
     // Binds the engine to the node's fields.
     virtual void Attach(void* /*context*/, NodeBase* /*scriptNode*/) {}
+    // Hands the running script, as it is, to another Script node that takes its node's place; false when
+    // this engine cannot leave its node.
+    virtual bool MoveTo(NodeBase* /*scriptNode*/) { return false; }
     virtual bool Initialize() = 0;
     // Calls the script function of that input.
     virtual bool ProcessEvent(const std::string& fieldName, const NodeField* value,

@@ -10,6 +10,8 @@
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/RootContext.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
 #include "nodes/registry/NodeFactoryList.h"
 
 #include <algorithm>
@@ -46,6 +48,7 @@ void Script::ReleaseHeldNodes() {
     m_engine = nullptr;
     m_url.GetValue().clear();
     m_declaration = nullptr;
+    m_replaced = nullptr;
     // The work may hold nodes that lead back to this one.
     m_waitingWork.clear();
     ++m_waitingWorkDropped;
@@ -117,6 +120,8 @@ NodeBase* Script::Clone(NodeField* parentField, Namespace* target) {
         copy->_TakeOverEngine(*m_engine);
         copy->m_loaded = true;
         copy->m_initialized = m_initialized;
+    } else if (m_loaded && m_engine) {
+        copy->m_replaced = this;
     }
     return copy;
 }
@@ -131,6 +136,11 @@ void Script::_TakeOverEngine(OScriptBase& source) {
     if (source.IsFailed())
         m_engine->SetFailed();
     m_url.GetValue().assign(1, m_engine);
+    _SendFieldValues();
+}
+
+// The variables of fields hold this node's own field values.
+void Script::_SendFieldValues() {
     for (size_t i = kBuiltInFieldCount; i < m_fieldList.GetCount(); ++i) {
         const auto index = static_cast<uint16_t>(i);
         const FieldData* entry = m_fieldList.GetTable()->GetEntry(index);
@@ -142,8 +152,33 @@ void Script::_TakeOverEngine(OScriptBase& source) {
     }
 }
 
+bool Script::_TakeOverReplacedEngine() {
+    const SPtr<Script> replaced = std::move(m_replaced);
+    if (!replaced || !replaced->m_engine)
+        return false;
+    RootContext* mine = GetRootContext(false);
+    RootContext* theirs = replaced->GetRootContext(false);
+    BrowserContext* browser = GetBrowserContext();
+    SceneManagerBase* manager = browser ? browser->GetSceneManager() : nullptr;
+    RootContext* shown = manager ? manager->GetCurrentRoot() : nullptr;
+    // A copy beside its source in the same world, or in a world not shown, starts a script of its own.
+    if (!mine || !shown || mine->GetTopContext() != shown || (theirs && theirs->GetTopContext() == shown))
+        return false;
+    if (!replaced->m_engine->MoveTo(this))
+        return false;
+    m_engine = std::move(replaced->m_engine);
+    replaced->m_url.GetValue().clear();
+    m_url.GetValue().assign(1, m_engine);
+    _SendFieldValues();
+    m_loaded = true;
+    m_initialized = replaced->m_initialized;
+    return true;
+}
+
 void Script::Load() {
     if (m_loaded || IsInProtoDefinition())
+        return;
+    if (_TakeOverReplacedEngine())
         return;
     m_loaded = true;
     if (m_sources.empty())
@@ -243,6 +278,9 @@ void Script::Initialize() {
     if (m_initialized || IsInProtoDefinition())
         return;
     Load();
+    // A copy that took over a started script goes on from it.
+    if (m_initialized)
+        return;
     if (!m_loaded) {
         // A source file is on its way: the script starts in the frame that finds it here.
         m_startWhenLoaded = true;

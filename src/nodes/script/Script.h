@@ -84,6 +84,9 @@ private:
     // The declaration's engine for a copy to take over; `pending` while its file is on its way.
     OScriptBase* _DeclarationEngine(bool& pending);
     void _TakeOverEngine(OScriptBase& source);
+    // The engine of the running Script this copy replaces, when that Script's world is no longer shown.
+    bool _TakeOverReplacedEngine();
+    void _SendFieldValues();
     void _RunWaitingWork();
 
     MF<SPtr<OScriptBase>> m_url;
@@ -94,6 +97,9 @@ private:
     SPtr<OScriptBase> m_engine;
     // The prototype's Script this one is a copy of.
     SPtr<Script> m_declaration;
+    // The running Script this copy was made of, whose engine cannot be copied: the copy takes it over if it
+    // starts in the shown world while the Script's world is gone from view (a world made of copies replaced it).
+    SPtr<Script> m_replaced;
     // The walk over the sources while their files download, and the engines it made so far.
     UrlListFetch m_sourceFetch;
     bool m_creating = false;

@@ -210,6 +210,10 @@ void BrowserCopyRoutes(const std::vector<NodeBase*>& sources, Namespace* target)
 
 } // namespace
 
+ScriptValue ScriptBrowserObject::DeepCopy(int) const {
+    return ScriptHostCopyForOwner(*this, m_node, [](ScriptBrowserObject& copy, NodeBase* owner) { copy.m_node = owner; });
+}
+
 bool ScriptBrowserObject::HasMember(const std::string& name) const {
     return BrowserNameListed(kBrowserMembers, name);
 }

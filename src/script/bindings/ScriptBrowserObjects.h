@@ -22,6 +22,7 @@ public:
     int GetTypeCode() const override { return ScriptTypeCode::Browser; }
     std::string GetClassName() const override { return "Browser"; }
     std::string ToString() const override { return "[Browser]"; }
+    ScriptValue DeepCopy(int depth) const override;
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool CanSetMember(const std::string& name) const override;

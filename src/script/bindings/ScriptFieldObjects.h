@@ -172,6 +172,22 @@ private:
     NodeBase* m_previous;
 };
 
+// The Script node of the open ScriptNodeOwnerScope, or null.
+NodeBase* ScriptCopyOwner();
+
+// A deep copy of a host object bound to its Script node: the object itself, or, while a copy is made for
+// another Script node, a copy of it bound to that node, which may outlive the old one.
+template <class T, class Rebind>
+ScriptValue ScriptHostCopyForOwner(const T& object, const NodeBase* scriptNode, Rebind rebind) {
+    NodeBase* owner = ScriptCopyOwner();
+    if (!owner || owner == scriptNode)
+        return ScriptValue::Object(const_cast<T*>(&object));
+    auto* copy = new T(object);
+    ScriptValue hold = ScriptValue::Object(copy);
+    rebind(*copy, owner);
+    return hold;
+}
+
 // A multiple-value field (MFVec3f, MFNode, MFBool ...): a list of elements of the single kind, with
 // length and element access. Behaves as a value.
 class ScriptFieldArray : public ScriptObjectBase {

@@ -94,6 +94,10 @@ bool KnownByName(const std::string& name) {
 
 } // namespace
 
+ScriptValue ScriptKelvraObject::DeepCopy(int) const {
+    return ScriptHostCopyForOwner(*this, m_node, [](ScriptKelvraObject& copy, NodeBase* owner) { copy.m_node = owner; });
+}
+
 bool ScriptKelvraObject::HasMethod(const std::string& name) const {
     return KnownByName(name);
 }

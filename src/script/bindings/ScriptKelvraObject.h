@@ -20,6 +20,7 @@ public:
     int GetTypeCode() const override { return ScriptTypeCode::Kelvra; }
     std::string GetClassName() const override { return "Kelvra"; }
     std::string ToString() const override { return "[Kelvra]"; }
+    ScriptValue DeepCopy(int depth) const override;
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;

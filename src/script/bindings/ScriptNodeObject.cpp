@@ -93,6 +93,10 @@ ScriptNodeOwnerScope::~ScriptNodeOwnerScope() {
     t_copyOwner = m_previous;
 }
 
+NodeBase* ScriptCopyOwner() {
+    return t_copyOwner;
+}
+
 std::string ScriptNodeObject::_TypeName() const {
     const NodeData* data = GetNode() ? GetNode()->GetNodeData() : nullptr;
     return data ? data->GetName() : std::string();

@@ -209,6 +209,11 @@ Route* ScriptRouteHandle::GetLiveRoute() const {
     return m_route;
 }
 
+ScriptValue ScriptRouteObject::DeepCopy(int) const {
+    return ScriptHostCopyForOwner(*this, m_handle.GetScriptNode(),
+                                  [](ScriptRouteObject& copy, NodeBase* owner) { copy.m_handle.SetScriptNode(owner); });
+}
+
 bool ScriptRouteObject::HasMember(const std::string& name) const {
     return name == "sourceNode" || name == "sourceField" || name == "destinationNode" ||
            name == "destinationField";
@@ -237,6 +242,11 @@ ScriptProtoDeclarationObject::ScriptProtoDeclarationObject(NodeBase* scriptNode,
       m_extern(declaration && declaration->IsExternProto()) {}
 
 ScriptProtoDeclarationObject::~ScriptProtoDeclarationObject() = default;
+
+ScriptValue ScriptProtoDeclarationObject::DeepCopy(int) const {
+    return ScriptHostCopyForOwner(*this, m_scriptNode,
+                                  [](ScriptProtoDeclarationObject& copy, NodeBase* owner) { copy.m_scriptNode = owner; });
+}
 
 bool ScriptProtoDeclarationObject::HasMember(const std::string& name) const {
     return name == "name" || name == "fields" || name == "isExternProto" ||
@@ -300,6 +310,11 @@ ScriptSceneObject::ScriptSceneObject(NodeBase* scriptNode, RootNode* root)
     : m_scriptNode(scriptNode), m_root(root) {}
 
 ScriptSceneObject::~ScriptSceneObject() = default;
+
+ScriptValue ScriptSceneObject::DeepCopy(int) const {
+    return ScriptHostCopyForOwner(*this, m_scriptNode,
+                                  [](ScriptSceneObject& copy, NodeBase* owner) { copy.m_scriptNode = owner; });
+}
 
 NodeBase* ScriptSceneObject::_SceneNode() const {
     return m_root ? m_root.Get() : ScriptCurrentSceneNode(m_scriptNode);

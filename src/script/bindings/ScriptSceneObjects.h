@@ -123,6 +123,8 @@ public:
     // The route while it still exists, else null.
     Route* GetLiveRoute() const;
     NodeBase* GetScriptNode() const { return m_scriptNode; }
+    // The script went on in another Script node.
+    void SetScriptNode(NodeBase* scriptNode) { m_scriptNode = scriptNode; }
 
 private:
     NodeBase* m_scriptNode;
@@ -144,6 +146,7 @@ public:
     int GetTypeCode() const override { return ScriptSceneTypeCode::Route; }
     std::string GetClassName() const override { return "Route"; }
     std::string ToString() const override { return "[Route]"; }
+    ScriptValue DeepCopy(int depth) const override;
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
 
@@ -163,6 +166,7 @@ public:
     int GetTypeCode() const override { return ScriptSceneTypeCode::ProtoDeclaration; }
     std::string GetClassName() const override { return "ProtoDeclaration"; }
     std::string ToString() const override { return "[ProtoDeclaration]"; }
+    ScriptValue DeepCopy(int depth) const override;
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool HasMethod(const std::string& name) const override;
@@ -189,6 +193,7 @@ public:
     int GetTypeCode() const override { return ScriptSceneTypeCode::Scene; }
     std::string GetClassName() const override { return "X3DScene"; }
     std::string ToString() const override { return "[X3DScene]"; }
+    ScriptValue DeepCopy(int depth) const override;
     bool HasMember(const std::string& name) const override;
     ScriptValue GetMember(ScriptInterpreter& interpreter, int code, const std::string& name) override;
     bool GetMemberElement(ScriptInterpreter& interpreter, int code, const std::string& name, int64_t index,

@@ -622,6 +622,29 @@ bool V8EngineWrapper::_Call(const std::string& functionName, const NodeField* va
     return !IsFailed();
 }
 
+bool V8EngineWrapper::MoveTo(NodeBase* scriptNode) {
+    // A script leaves its node only between its runs.
+    if (!scriptNode || (m_host && m_host->IsRunning(this)))
+        return false;
+    m_node = scriptNode;
+    // A url variable resolves against the world of its node, which goes with the old node: it is made
+    // again for the new one.
+    for (auto& [name, variable] : m_fields) {
+        const NodeField* old = variable->value->field.get();
+        const int type = old ? old->GetType() : FieldCode::NoType;
+        std::unique_ptr<NodeField> field(
+            type == FieldCode::SFURL || type == FieldCode::MFURL ? NewFieldOfType(type, scriptNode) : nullptr);
+        if (!field)
+            continue;
+        CopyFieldValue(*field, *old);
+        variable->value->field = std::move(field);
+    }
+    for (V8ObjectRecord* record = m_records; record; record = record->next)
+        if (record->host)
+            record->host->MovedTo(scriptNode);
+    return true;
+}
+
 bool V8EngineWrapper::Initialize() {
     return _Call("initialize", nullptr, "initialize");
 }
@@ -670,6 +693,11 @@ void V8EngineWrapper::SetField(const std::string& fieldName, const NodeField* va
     if (it == m_fields.end() || !value || !it->second->value->field)
         return;
     CopyFieldValue(*it->second->value->field, *value);
+}
+
+// The variable of an output field takes the field's value, as the others do.
+void V8EngineWrapper::SetFieldFromNodeField(const std::string& fieldName, NodeField* field, int access, int index) {
+    SetField(fieldName, field, access, index);
 }
 
 void V8EngineWrapper::Export(std::ostream& out, const std::string&) {

@@ -31,6 +31,7 @@ public:
     bool LoadScript(const std::string& source, int startLine, const std::string& sceneUrl,
                     const std::vector<ScriptEngineField>& fields);
 
+    bool MoveTo(NodeBase* scriptNode) override;
     bool Initialize() override;
     bool ProcessEvent(const std::string& fieldName, const NodeField* value, int access) override;
     bool CallFunction(const std::string& name) override;
@@ -39,6 +40,7 @@ public:
     NodeField* GetChangedOutput(const std::string& fieldName, int typeCode, bool& changed) override;
     void ClearChangedOutputs() override;
     void SetField(const std::string& fieldName, const NodeField* value, int access, int index) override;
+    void SetFieldFromNodeField(const std::string& fieldName, NodeField* field, int access, int index) override;
     int GetEngineType() override { return kEngineV8; }
     bool IsJava() override { return false; }
     void Export(std::ostream& out, const std::string& indentation) override;

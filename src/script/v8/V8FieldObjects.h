@@ -53,6 +53,8 @@ bool IsNodeFieldCopy(const NodeField* field);
 // What a host object that shows no field (a scene, a route, a declaration ...) holds; freed with its record.
 struct V8HostRecord {
     virtual ~V8HostRecord() = default;
+    // The engine went on in another Script node.
+    virtual void MovedTo(NodeBase* /*scriptNode*/) {}
 };
 
 // A new empty value; values and records come from pools of their own (scripts make them by the thousand).

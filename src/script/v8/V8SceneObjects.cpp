@@ -42,6 +42,10 @@ struct V8SceneRecord : V8HostRecord {
 
 struct V8RouteRecord : V8HostRecord {
     explicit V8RouteRecord(NodeBase* scriptNode, Route* route) : handle(std::in_place, scriptNode, route) {}
+    void MovedTo(NodeBase* scriptNode) override {
+        if (handle)
+            handle->SetScriptNode(scriptNode);
+    }
     // Empty once a script deleted the route through this object.
     std::optional<ScriptRouteHandle> handle;
 };

@@ -263,6 +263,25 @@ TEST(V8Worlds, SceneClassesDescribeAndEditTheScene) {
     EXPECT_EQ(report.warningCount, 8u) << text;
 }
 
+// A world made of copies, of the shown world's nodes or of nodes made from text, takes over each running script
+// where it is: its top-level code and initialize run once, and its field variables name the copy's values. A
+// route object the script kept is read safely after the Script node it was made in has gone.
+TEST(V8Worlds, CopiesThatReplaceTheWorldGoOnWithTheirScripts) {
+    const worldload::WorldLoadReport made = RunV8World("replace_made_world.wrl", 0.1);
+    ASSERT_TRUE(made.loaded) << made.Format();
+    const std::string madeText = made.Format();
+    EXPECT_THAT(madeText, HasSubstr("made top level\nmade initialize 1 translation\nmade goes on 1 4 5 6\nmade route "));
+    EXPECT_EQ(madeText.find("made top level"), madeText.rfind("made top level")) << madeText;
+    EXPECT_EQ(made.warningCount, 0u) << madeText;
+
+    const worldload::WorldLoadReport copied = RunV8World("script_copy.wrl", 0.1);
+    ASSERT_TRUE(copied.loaded) << copied.Format();
+    const std::string copiedText = copied.Format();
+    EXPECT_THAT(copiedText, HasSubstr("counter init 11 1\ncounter goes on 11 1\n"));
+    EXPECT_EQ(copiedText.find("counter top level"), copiedText.rfind("counter top level")) << copiedText;
+    EXPECT_EQ(copied.warningCount, 0u) << copiedText;
+}
+
 // The Browser members under the own interpreter's URL policy; a scene object of the old world used in its
 // script's shutdown, as the world is replaced, is a script error, while a scene the script made lives on.
 TEST(V8Worlds, BrowserMembersAndAReplacedWorld) {
