@@ -32,6 +32,12 @@ bool RouteList::Remove(Route* route) {
     m_items[slot] = nullptr;
     _Slot(route) = UINT32_MAX;
     --m_live;
+    // Emptied places at the newest end go at once, so taking the newest route and removing it, as a
+    // teardown does, never squeezes the whole list. Not during a walk: a route added by it would
+    // take a place the walk has still to visit.
+    if (m_walking == 0)
+        while (m_items.size() > 0 && !m_items[m_items.size() - 1])
+            m_items.resize(m_items.size() - 1);
     _MaybeCompact();
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/routes/CreateRoute.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/Route.h"
+#include "support/GrowthCost.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,25 @@ TEST(RouteList, AFieldsOneRouteTurnsIntoAListOnDemand) {
                 EXPECT_EQ(target->GetIncomingRouteCount(), 0u) << c.name;
             }
         }
+    }
+}
+
+// Many routes between the same two fields (a ROUTE line repeated), torn down from either end: each end takes
+// its newest route away in turn, which must not squeeze the whole list every time.
+TEST(RouteList, TearingDownManyRoutesTakesTimeInProportion) {
+    for (const bool sourceFirst : {true, false}) {
+        const testsupport::GrowthCost cost = testsupport::EightfoldCost(4000, [&](size_t count) {
+            TestContext top;
+            SPtr<TestNode> source(new TestNode(&top));
+            SPtr<TestNode> target(new TestNode(&top));
+            for (size_t i = 0; i < count; ++i)
+                CreateRoute(TestNode::Value, source.Get(), TestNode::Value, target.Get());
+            ASSERT_EQ(target->GetIncomingRouteCount(), count);
+            (sourceFirst ? source : target) = nullptr;
+            EXPECT_EQ((sourceFirst ? target : source)->value.HasRoutes(), false);
+            EXPECT_EQ((sourceFirst ? target : source)->GetIncomingRouteCount(), 0u);
+        });
+        EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << (sourceFirst ? "source" : "destination") << " first: " << cost;
     }
 }
 
