@@ -6,7 +6,6 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 
-#include <algorithm>
 
 namespace core {
 
@@ -27,8 +26,7 @@ void ParentLinks::CountNewParent(NodeField* parentField, bool counted) {
 }
 
 void ParentLinks::UncountParent(const NodeBase& node, NodeField* parentField, bool counted) {
-    const auto& parents = node.GetParentFields();
-    if (!counted || std::find(parents.begin(), parents.end(), parentField) == parents.end())
+    if (!counted || !node.GetParentFields().contains(parentField))
         return;
     if (GroupInterface* group = GetScopingGroup(parentField))
         group->RemoveScopedNodes(1);

@@ -246,7 +246,7 @@ bool NodeBase::AddParent(NodeField* field) {
 }
 
 bool NodeBase::RemoveParent(NodeField* field) {
-    if (std::find(m_parents.begin(), m_parents.end(), field) == m_parents.end())
+    if (!m_parents.contains(field))
         return false;
     // A node that loses its last link loses its DEF name with it.
     if (m_parents.size() == 1 && m_defId != -1)

@@ -1,75 +1,101 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <new>
+#include <iterator>
 
 namespace core {
 
 class NodeField;
+struct IndexedParentFields;
 
 // The fields that hold a node, in the order they took it. Nearly every node has one parent, so the first
 // lives inline and a heap array is made only for a second: creating a node costs no allocation for it.
+// A node USEd in very many places gets an index of its fields instead, so that taking one of them away
+// (as each of those places does when the scene goes) costs the same however many there are.
 // Adding or removing a parent invalidates iterators; callers that may relink while they walk take a copy.
 class ParentFieldList {
 public:
     ParentFieldList() = default;
     ParentFieldList(const ParentFieldList&) = delete;
     ParentFieldList& operator=(const ParentFieldList&) = delete;
-    ~ParentFieldList() {
-        if (m_capacity > 1)
-            std::free(m_heap);
-    }
+    ~ParentFieldList();
 
-    using const_iterator = NodeField* const*;
-    const_iterator begin() const { return _Data(); }
-    const_iterator end() const { return _Data() + m_size; }
+    // Visits the fields in order; an indexed list leaves empty places where fields were taken away,
+    // which the walk steps over.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = NodeField*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = NodeField* const*;
+        using reference = NodeField* const&;
+
+        const_iterator() = default;
+        const_iterator(NodeField* const* at, NodeField* const* end) : m_at(at), m_end(end) {}
+        reference operator*() const { return *m_at; }
+        const_iterator& operator++() {
+            do
+                ++m_at;
+            while (m_at != m_end && !*m_at);
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+        bool operator!=(const const_iterator& other) const { return m_at != other.m_at; }
+
+    private:
+        NodeField* const* m_at = nullptr;
+        NodeField* const* m_end = nullptr;
+    };
+
+    const_iterator begin() const { return {_Begin(), _End()}; }
+    const_iterator end() const {
+        NodeField* const* end = _End();
+        return {end, end};
+    }
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    NodeField* front() const { return _Data()[0]; }
+    NodeField* front() const { return *_Begin(); }
+    NodeField* back() const { return _End()[-1]; }
 
     void push_back(NodeField* field) {
-        if (m_size == m_capacity)
-            _Grow();
-        _Data()[m_size++] = field;
+        // An indexed list has no room here (its capacity reads 0) and takes the slow way too.
+        if (m_size < m_capacity)
+            _Data()[m_size++] = field;
+        else
+            _PushBackSlow(field);
     }
-
     // Removes the first occurrence of the field, keeping the order of the others; false when absent.
-    bool remove(NodeField* field) {
-        NodeField** data = _Data();
-        NodeField** last = data + m_size;
-        NodeField** found = std::find(data, last, field);
-        if (found == last)
-            return false;
-        std::copy(found + 1, last, found);
-        --m_size;
-        return true;
-    }
+    bool remove(NodeField* field);
+    bool contains(NodeField* field) const;
 
 private:
+    // Past this many fields the list keeps an index.
+    static constexpr uint32_t kIndexedFrom = 16;
+    static constexpr uint32_t kIndexed = 0;
+
+    bool _IsIndexed() const { return m_capacity == kIndexed; }
     NodeField** _Data() { return m_capacity > 1 ? m_heap : &m_inline; }
     NodeField* const* _Data() const { return m_capacity > 1 ? m_heap : &m_inline; }
-
-    void _Grow() {
-        const uint32_t capacity = m_capacity * 2;
-        auto** grown = static_cast<NodeField**>(std::malloc(sizeof(NodeField*) * capacity));
-        if (!grown)
-            throw std::bad_alloc();
-        std::memcpy(grown, _Data(), sizeof(NodeField*) * m_size);
-        if (m_capacity > 1)
-            std::free(m_heap);
-        m_heap = grown;
-        m_capacity = capacity;
-    }
+    NodeField* const* _Begin() const { return _IsIndexed() ? _IndexedBegin() : _Data(); }
+    NodeField* const* _End() const { return _IsIndexed() ? _IndexedEnd() : _Data() + m_size; }
+    NodeField* const* _IndexedBegin() const;
+    NodeField* const* _IndexedEnd() const;
+    void _PushBackSlow(NodeField* field);
+    void _MakeIndexed();
 
     union {
         NodeField* m_inline = nullptr;
         NodeField** m_heap;
+        IndexedParentFields* m_indexed;
     };
     uint32_t m_size = 0;
+    // 1: the inline field; above 1: the heap array's room; kIndexed: m_indexed.
     uint32_t m_capacity = 1;
 };
 

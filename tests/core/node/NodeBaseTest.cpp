@@ -114,7 +114,7 @@ TEST(NodeBase, ParentLinksKeepTheirOrderAsTheyComeAndGo) {
         EXPECT_EQ(child->GetFirstParent(), c.left.empty() ? nullptr : owners[c.left.front()]);
         // The list is usable again after it emptied.
         fields[4]->Hold(child.Get());
-        EXPECT_EQ(child->GetParentFields().end()[-1], fields[4].get());
+        EXPECT_EQ(child->GetParentFields().back(), fields[4].get());
         fields[4]->Drop(child.Get());
         EXPECT_EQ(child->GetParentCount(), c.left.size());
     }

@@ -96,8 +96,12 @@ NodeBase* TestNode::GetExecutionContext(bool enclosing) {
 }
 
 TestParentField::~TestParentField() {
-    while (!m_held.empty())
-        Drop(m_held.back().Get());
+    // Newest first, each link before its reference.
+    while (!m_held.empty()) {
+        SPtr<NodeBase> keep = std::move(m_held.back());
+        m_held.pop_back();
+        keep->RemoveParent(this);
+    }
 }
 
 void TestParentField::Hold(NodeBase* node) {
