@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,16 +10,17 @@
 namespace core {
 
 class FieldData;
+struct FieldNameIndex;
 
 // The description of one node type: its name, number and fields in index order. The
 // class that adds the entries owns them.
 class NodeData {
 public:
-    NodeData() = default;
+    NodeData();
     // Takes the source's name and number, not its entries.
-    NodeData(const NodeData& source) : m_typeNumber(source.m_typeNumber), m_name(source.m_name) {}
+    NodeData(const NodeData& source);
     NodeData& operator=(const NodeData&) = delete;
-    virtual ~NodeData() = default;
+    virtual ~NodeData();
 
     const std::vector<FieldData*>& GetEntries() const { return m_entries; }
     size_t GetEntryCount() const { return m_entries.size(); }
@@ -35,10 +37,15 @@ public:
     void SetName(std::string name) { m_name = std::move(name); }
 
 protected:
-    void AppendEntry(FieldData* entry) { m_entries.push_back(entry); }
+    void AppendEntry(FieldData* entry);
 
 private:
+    // A built-in table is searched in place; one that a Script or PROTO declaration makes long keeps an
+    // index of its names.
+    static constexpr size_t kIndexedFrom = 32;
+
     std::vector<FieldData*> m_entries;
+    std::unique_ptr<FieldNameIndex> m_nameIndex;
     int32_t m_typeNumber = -1;
     std::string m_name;
 };
