@@ -54,33 +54,49 @@ ProtoDefinition* ProtoList::CreateProtoDefinition(Namespace* space, const std::s
     NodeBase* owner = space->GetOwner();
     RootContext* context = owner ? owner->GetRootContext(false) : nullptr;
     SPtr<ProtoDefinition> declaration(new ProtoDefinition(context, space, name));
-    m_declarations.push_back(declaration);
-    return declaration.Get();
+    ProtoDefinition* created = declaration.Get();
+    _Append(std::move(declaration));
+    return created;
 }
 
 void ProtoList::AddProtoDefinition(ProtoDefinition* declaration) {
-    m_declarations.emplace_back(declaration);
+    _Append(SPtr<ProtoDefinition>(declaration));
+}
+
+void ProtoList::_Append(SPtr<ProtoDefinition> declaration) {
+    if (declaration)
+        m_newestByName[declaration->GetName()] = m_declarations.size();
+    m_declarations.push_back(std::move(declaration));
 }
 
 void ProtoList::RemoveProtoDefinition(ProtoDefinition* declaration) {
     if (!declaration)
         return;
-    for (SPtr<ProtoDefinition>& entry : m_declarations) {
-        if (entry.Get() == declaration) {
-            // Instances may keep it alive past this scope: it must not point back here.
-            declaration->SetHoldingNamespace(nullptr);
-            entry = nullptr;
+    for (size_t place = 0; place < m_declarations.size(); ++place) {
+        if (m_declarations[place].Get() != declaration)
+            continue;
+        // Instances may keep it alive past this scope: it must not point back here.
+        declaration->SetHoldingNamespace(nullptr);
+        // The list's reference may be the last one.
+        const auto newest = m_newestByName.find(declaration->GetName());
+        m_declarations[place] = nullptr;
+        if (newest == m_newestByName.end() || newest->second != place)
             return;
+        // The name falls back to the newest older declaration of it, if any.
+        while (place-- > 0) {
+            if (m_declarations[place] && m_declarations[place]->GetName() == newest->first) {
+                newest->second = place;
+                return;
+            }
         }
+        m_newestByName.erase(newest);
+        return;
     }
 }
 
 ProtoDefinition* ProtoList::FindLocalProtoDefinition(const std::string& name) const {
-    for (auto entry = m_declarations.rbegin(); entry != m_declarations.rend(); ++entry) {
-        if (*entry && (*entry)->GetName() == name)
-            return entry->Get();
-    }
-    return nullptr;
+    const auto newest = m_newestByName.find(name);
+    return newest == m_newestByName.end() ? nullptr : m_declarations[newest->second].Get();
 }
 
 ProtoDefinition* ProtoList::GetFirstProto() const {
@@ -99,6 +115,7 @@ void ProtoList::Clear() {
     // Taken out first: releasing a declaration can run code that looks at this list.
     std::vector<SPtr<ProtoDefinition>> declarations;
     declarations.swap(m_declarations);
+    m_newestByName.clear();
     // Instances may keep a declaration alive; it must not point at a scope that is going.
     for (SPtr<ProtoDefinition>& declaration : declarations) {
         if (declaration)

@@ -3,6 +3,7 @@
 #include "core/module/SPtr.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -32,7 +33,11 @@ public:
     const std::vector<SPtr<ProtoDefinition>>& GetDeclarations() const { return m_declarations; }
 
 private:
+    void _Append(SPtr<ProtoDefinition> declaration);
+
     std::vector<SPtr<ProtoDefinition>> m_declarations;
+    // The place of the newest declaration of each name.
+    std::unordered_map<std::string, size_t> m_newestByName;
 };
 
 } // namespace core

@@ -26,17 +26,8 @@ ProtoDefinition* FindPrototypeInVrmlFile(RootNode& file, const std::string& frag
     Namespace* space = file.GetNamespace(false);
     if (!space)
         return nullptr;
-    const auto& declarations = space->GetProtoList().GetDeclarations();
-    if (!fragment.empty()) {
-        for (auto it = declarations.rbegin(); it != declarations.rend(); ++it)
-            if ((*it)->GetName() == fragment)
-                return it->Get();
-        return nullptr;
-    }
-    for (const SPtr<ProtoDefinition>& declaration : declarations)
-        if (!declaration->IsExternProto())
-            return declaration.Get();
-    return nullptr;
+    const ProtoList& declarations = space->GetProtoList();
+    return fragment.empty() ? declarations.GetFirstProto() : declarations.FindLocalProtoDefinition(fragment);
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
 #include "services/Registry.h"
+#include "support/GrowthCost.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -51,6 +54,44 @@ TEST_F(ProtoListTest, RemovingOneOfThreeKeepsTheOthers) {
     list.RemoveProtoDefinition(b.Get());
     list.RemoveProtoDefinition(nullptr);
     EXPECT_EQ(list.GetFirstProto(), a);
+}
+
+// A name declared again and again is found as its newest declaration that is still there; removing
+// declarations, newest or not, hands the name back to the newest one left.
+TEST_F(ProtoListTest, RemovalHandsANameBackToItsNewestDeclarationLeft) {
+    ProtoList& list = scene().GetProtoList();
+    ProtoDefinition* first = Declare(scene(), "Box");
+    Declare(scene(), "Ball");
+    SPtr<ProtoDefinition> second = Declare(scene(), "Box");
+    SPtr<ProtoDefinition> third = Declare(scene(), "Box");
+    list.RemoveProtoDefinition(second.Get());
+    EXPECT_EQ(list.FindLocalProtoDefinition("Box"), third.Get());
+    list.RemoveProtoDefinition(third.Get());
+    EXPECT_EQ(list.FindLocalProtoDefinition("Box"), first);
+    list.RemoveProtoDefinition(first);
+    EXPECT_EQ(list.FindLocalProtoDefinition("Box"), nullptr);
+    ProtoDefinition* fourth = Declare(scene(), "Box");
+    EXPECT_EQ(list.FindLocalProtoDefinition("Box"), fourth);
+    EXPECT_NE(list.FindLocalProtoDefinition("Ball"), nullptr);
+    list.Clear();
+    EXPECT_EQ(list.FindLocalProtoDefinition("Ball"), nullptr);
+    ProtoDefinition* again = Declare(scene(), "Ball");
+    EXPECT_EQ(list.FindLocalProtoDefinition("Ball"), again);
+}
+
+// A file of many PROTO declarations: the reader looks each new name up before it declares it.
+TEST_F(ProtoListTest, ManyDeclarationsTakeTimeInProportion) {
+    const testsupport::GrowthCost cost = testsupport::EightfoldCost(2000, [&](size_t count) {
+        SPtr<RootNode> file(new RootNode(&registry, nullptr));
+        Namespace& scope = *file->GetNamespace(false);
+        for (size_t i = 0; i < count; ++i) {
+            const std::string name = "P" + std::to_string(i);
+            ASSERT_EQ(scope.GetProtoList().FindLocalProtoDefinition(name), nullptr);
+            Declare(scope, name);
+        }
+        EXPECT_EQ(scope.GetProtoList().FindLocalProtoDefinition("P0")->GetName(), "P0");
+    });
+    EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << cost;
 }
 
 TEST_F(ProtoListTest, OuterDeclarationsAreSeenFromBodiesAndInstances) {
