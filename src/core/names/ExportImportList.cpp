@@ -27,9 +27,15 @@ std::string MissingFieldMessage(const std::string& node, const std::string& fiel
 
 ExportImportList::ExportImportList(NodeBase* owner) : m_owner(owner) {}
 
+size_t ExportImportList::PairHash::operator()(const std::pair<std::string, std::string>& pair) const {
+    const std::hash<std::string> hash;
+    return hash(pair.first) * 31 + hash(pair.second);
+}
+
 ExportImportList::ExportImportList(const ExportImportList& other, NodeBase* owner)
     : m_owner(owner), m_importExportedNames(other.m_importExportedNames),
-      m_importLocalNames(other.m_importLocalNames), m_routeFromNodes(other.m_routeFromNodes),
+      m_importLocalNames(other.m_importLocalNames), m_importPairs(other.m_importPairs),
+      m_routeFromNodes(other.m_routeFromNodes),
       m_routeFromFields(other.m_routeFromFields), m_routeToNodes(other.m_routeToNodes),
       m_routeToFields(other.m_routeToFields) {}
 
@@ -137,10 +143,8 @@ void ExportImportList::RemoveNode(NodeBase* node) {
 }
 
 void ExportImportList::UpdateImportedNode(const std::string& localName, const std::string& exportedName) {
-    for (size_t i = 0; i < m_importLocalNames.size(); ++i) {
-        if (m_importLocalNames[i] == localName && m_importExportedNames[i] == exportedName)
-            return;
-    }
+    if (!m_importPairs.emplace(localName, exportedName).second)
+        return;
     m_importExportedNames.push_back(exportedName);
     m_importLocalNames.push_back(localName);
     for (size_t slot = 0; slot < m_exportNodes.size(); ++slot) {
@@ -171,6 +175,7 @@ void ExportImportList::RemoveImportedNode(const std::string& localName) {
             break;
         }
     }
+    m_importPairs.erase({localName, exportedName});
     m_importLocalNames.erase(m_importLocalNames.begin() + static_cast<std::ptrdiff_t>(index));
     m_importExportedNames.erase(m_importExportedNames.begin() + static_cast<std::ptrdiff_t>(index));
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -60,6 +62,11 @@ private:
     std::vector<size_t> m_freeSlots;
     std::vector<std::string> m_importExportedNames;
     std::vector<std::string> m_importLocalNames;
+    // The same pairs (local name, exported name), to find one at once.
+    struct PairHash {
+        size_t operator()(const std::pair<std::string, std::string>& pair) const;
+    };
+    std::unordered_set<std::pair<std::string, std::string>, PairHash> m_importPairs;
     std::vector<std::string> m_routeFromNodes;
     std::vector<std::string> m_routeFromFields;
     std::vector<std::string> m_routeToNodes;

@@ -1,7 +1,6 @@
 #include "core/names/Namespace.h"
 
 #include "core/node/NodeBase.h"
-#include <algorithm>
 
 namespace core {
 
@@ -42,19 +41,12 @@ NodeBase* Namespace::FindNode(int64_t id, const Namespace* space) {
 }
 
 bool Namespace::AddImportedName(int64_t inlineId, const std::string& localName) {
-    if (std::find(m_importedNames.begin(), m_importedNames.end(), localName) != m_importedNames.end())
-        return false;
-    m_importedNames.push_back(localName);
-    m_importedInlineIds.push_back(inlineId);
-    return true;
+    return m_importedInlineIds.try_emplace(localName, inlineId).second;
 }
 
 int64_t Namespace::FindImportedName(const std::string& localName) const {
-    for (size_t i = 0; i < m_importedNames.size(); ++i) {
-        if (m_importedNames[i] == localName)
-            return m_importedInlineIds[i];
-    }
-    return -1;
+    const auto found = m_importedInlineIds.find(localName);
+    return found == m_importedInlineIds.end() ? -1 : found->second;
 }
 
 void Namespace::Clear() {

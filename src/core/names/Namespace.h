@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <unordered_map>
 
 namespace core {
 
@@ -51,8 +51,8 @@ private:
     RouteVector m_routes;
     ProtoList m_protoList;
     NodeBase* m_owner;
-    std::vector<std::string> m_importedNames;
-    std::vector<int64_t> m_importedInlineIds;
+    // The Inline DEF id of each imported local name.
+    std::unordered_map<std::string, int64_t> m_importedInlineIds;
 };
 
 } // namespace core

@@ -1,8 +1,11 @@
 #include "NamesTestNodes.h"
 
 #include "services/Registry.h"
+#include "support/GrowthCost.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -99,6 +102,36 @@ TEST_F(ExportImportListTest, TwoImportsOfOneExportBothLeaveWithTheNode) {
     list().RemoveNode(exported.Get());
     EXPECT_EQ(outerNames().GetId("A"), -1);
     EXPECT_EQ(outerNames().GetId("B"), -1);
+}
+
+TEST_F(ExportImportListTest, ARemovedImportCanBeMadeAgain) {
+    list().UpdateExportedNode(exported.Get(), "E");
+    list().UpdateImportedNode("A", "E");
+    list().RemoveImportedNode("A");
+    ASSERT_EQ(list().GetImportedNode("A"), nullptr);
+    list().UpdateImportedNode("A", "E");
+    EXPECT_EQ(list().GetImportedNode("A"), exported.Get());
+}
+
+// A file of many IMPORT lines of one export, as the readers record each: the pair, then the local name in
+// the outer scope unless it is listed there already.
+TEST_F(ExportImportListTest, ManyImportsTakeTimeInProportion) {
+    list().UpdateExportedNode(exported.Get(), "E");
+    Namespace& names = outer.GetOwnNamespace();
+    size_t made = 0;
+    const testsupport::GrowthCost cost = testsupport::EightfoldCost(1000, [&](size_t count) {
+        const std::string prefix = "L" + std::to_string(made++) + "_";
+        for (size_t i = 0; i < count; ++i) {
+            const std::string localName = prefix + std::to_string(i);
+            list().UpdateImportedNode(localName, "E");
+            list().UpdateImportedNode(localName, "E");
+            if (names.FindImportedName(localName) != 7)
+                names.AddImportedName(7, localName);
+        }
+        EXPECT_EQ(list().GetImportedNode(prefix + "0"), exported.Get());
+        EXPECT_FALSE(names.AddImportedName(8, prefix + "0"));
+    });
+    EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << cost;
 }
 
 TEST_F(ExportImportListTest, PendingRouteIsCreatedOnceTheImportedNodeExists) {
