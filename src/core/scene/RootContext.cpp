@@ -54,6 +54,7 @@ RootContext::~RootContext() {
     m_link->Cut();
     m_link->Release();
     DropPendingRoutes();
+    ClearExternProtoLoads();
 }
 
 void RootContext::DropPendingRoutes() {
@@ -365,26 +366,38 @@ void RootContext::ReleasePointingSensors() {
 }
 
 void RootContext::AddExternProtoLoad(ProtoDefinition* declaration) {
-    if (declaration && std::find(m_externProtoLoads.begin(), m_externProtoLoads.end(), declaration) ==
-                           m_externProtoLoads.end())
-        m_externProtoLoads.push_back(declaration);
+    if (m_externProtoLoads.Add(declaration))
+        declaration->AddRef();
 }
 
 void RootContext::RemoveExternProtoLoad(ProtoDefinition* declaration) {
-    std::erase_if(m_externProtoLoads,
-                  [declaration](const SPtr<ProtoDefinition>& entry) { return entry.Get() == declaration; });
+    if (m_externProtoLoads.Remove(declaration))
+        declaration->Release();
 }
 
 std::vector<ProtoDefinition*> RootContext::GetExternProtoLoads() const {
     std::vector<ProtoDefinition*> declarations;
-    declarations.reserve(m_externProtoLoads.size());
-    for (const SPtr<ProtoDefinition>& entry : m_externProtoLoads)
-        declarations.push_back(entry.Get());
+    declarations.reserve(m_externProtoLoads.GetCount());
+    for (NodeBase* entry : m_externProtoLoads.GetNodes())
+        declarations.push_back(static_cast<ProtoDefinition*>(entry));
     return declarations;
 }
 
+SPtr<ProtoDefinition> RootContext::TakeFirstExternProtoLoad() {
+    NodeBase* first = m_externProtoLoads.PopFront();
+    if (!first)
+        return nullptr;
+    SPtr<ProtoDefinition> declaration(static_cast<ProtoDefinition*>(first));
+    first->Release();
+    return declaration;
+}
+
 void RootContext::ClearExternProtoLoads() {
-    m_externProtoLoads.clear();
+    // Off the list before they are let go: letting one go may reach the list.
+    const std::vector<NodeBase*> declarations = m_externProtoLoads.GetNodes();
+    m_externProtoLoads.Clear();
+    for (NodeBase* declaration : declarations)
+        declaration->Release();
 }
 
 void RootContext::AddSceneNode(NodeBase* node) {

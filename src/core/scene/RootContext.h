@@ -124,10 +124,12 @@ public:
     // The avatars of this context only (layers and textures included, Inline scenes not).
     void ReleasePointingSensors();
 
-    // Called on the top context; each declaration once.
+    // Called on the top context; each declaration once, in the order they came.
     void AddExternProtoLoad(ProtoDefinition* declaration);
     void RemoveExternProtoLoad(ProtoDefinition* declaration);
     std::vector<ProtoDefinition*> GetExternProtoLoads() const;
+    // The first declaration, off the list and held for the caller; null when none waits.
+    SPtr<ProtoDefinition> TakeFirstExternProtoLoad();
     void ClearExternProtoLoads();
 
     void AddSceneNode(NodeBase* node);
@@ -203,8 +205,9 @@ private:
     // The routes one cascade carries into the next; kept so that its room is not made anew each frame.
     std::vector<Route*> m_carriedRoutes;
     std::vector<AvatarBase*> m_avatars;
-    // Held: a declaration waiting for its file must not go before the reader gets to it.
-    std::vector<SPtr<ProtoDefinition>> m_externProtoLoads;
+    // Each one holds a reference of the list's: a declaration waiting for its file must not go before
+    // the reader gets to it.
+    NodeList m_externProtoLoads;
     std::vector<NodeBase*> m_sceneNodes;
     std::vector<SPtr<NodeBase>> m_heldToCascadeEnd;
     uint8_t m_closing = 0;

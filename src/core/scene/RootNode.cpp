@@ -140,22 +140,11 @@ void RootNode::RequestUnbind(NodeBase* bindable) {
 }
 
 bool RootNode::RegisterViewpoint(NodeBase* viewpoint) {
-    if (!viewpoint || std::find(m_viewpoints.begin(), m_viewpoints.end(), viewpoint) != m_viewpoints.end())
-        return false;
-    m_viewpoints.push_back(viewpoint);
-    return true;
+    return m_viewpoints.Register(viewpoint);
 }
 
 void RootNode::UnregisterViewpoint(NodeBase* viewpoint) {
-    m_viewpoints.erase(std::remove(m_viewpoints.begin(), m_viewpoints.end(), viewpoint), m_viewpoints.end());
-    // Copied: a group may change the list while it forgets the viewpoint.
-    std::vector<NodeBase*> groups;
-    for (NodeBase* entry : m_viewpoints) {
-        if (entry && entry->GetNodeType() == NodeTypeViewpointGroup)
-            groups.push_back(entry);
-    }
-    for (NodeBase* group : groups)
-        group->UnregisterViewpoint(viewpoint);
+    m_viewpoints.Unregister(viewpoint);
 }
 
 void RootNode::GetBBoxSize(Vec3<float>& size) const {

@@ -6,6 +6,7 @@
 #include "core/scene/RootChildBounds.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/Scene.h"
+#include "core/scene/ViewpointList.h"
 
 #include <atomic>
 #include <cstdint>
@@ -92,7 +93,7 @@ public:
     MFGenericNode& GetChildren() { return m_children; }
     const MFGenericNode& GetChildren() const { return m_children; }
     MFGenericNode& GetCreatedNodes() { return m_createdNodes; }
-    const std::vector<NodeBase*>& GetViewpoints() const { return m_viewpoints; }
+    const std::vector<NodeBase*>& GetViewpoints() const { return m_viewpoints.Get(); }
     Scene<RootNode>& GetRootScene() { return m_scene; }
     const Scene<RootNode>& GetRootScene() const { return m_scene; }
 
@@ -144,7 +145,7 @@ private:
     AvatarBase* GetSceneAvatar() const { return m_avatar.get(); }
     ViewpointBase* GetBoundViewpointNode() const;
     NavigationInfoBase* GetBoundNavigationInfoNode() const;
-    const std::vector<NodeBase*>& GetSceneViewpoints() const { return m_viewpoints; }
+    const std::vector<NodeBase*>& GetSceneViewpoints() const { return m_viewpoints.Get(); }
     Vec3<float> GetSceneCenter() const;
     // False for an empty world and for a 2D world: one whose only top node is a Layer2D, a Layer3D or an
     // OrderedGroup.
@@ -159,7 +160,7 @@ private:
     std::unique_ptr<Namespace> m_namespace;
     std::unique_ptr<StackHandler> m_stacks;
     std::unique_ptr<StackHandler2D> m_stacks2D;
-    std::vector<NodeBase*> m_viewpoints;
+    ViewpointList m_viewpoints;
     Scene<RootNode> m_scene;
     int32_t m_state = StateCachesBuilt;
     bool m_readFailed = false;

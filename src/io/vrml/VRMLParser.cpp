@@ -324,15 +324,8 @@ void VRMLParser::_Finish() {
     // Declarations added while resolving are taken too.
     if (!m_outermost)
         return;
-    for (;;) {
-        std::vector<ProtoDefinition*> pending = m_outermost->GetExternProtoLoads();
-        if (pending.empty())
-            break;
-        ProtoDefinition* declaration = pending.front();
-        SPtr<ProtoDefinition> hold(declaration);
-        m_outermost->RemoveExternProtoLoad(declaration);
-        _ResolveExternProto(declaration);
-    }
+    while (SPtr<ProtoDefinition> declaration = m_outermost->TakeFirstExternProtoLoad())
+        _ResolveExternProto(declaration.Get());
     ParsedSceneBinder::BindIfRequested(dynamic_cast<RootNode*>(m_outermost));
 }
 

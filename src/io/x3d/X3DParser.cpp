@@ -514,14 +514,8 @@ void X3DParser::_FinishLoad(RootNode* top) {
     if (!top)
         return;
     // Each declaration is held while it waits, so resolving it cannot pull it from under us.
-    for (;;) {
-        std::vector<ProtoDefinition*> pending = top->GetExternProtoLoads();
-        if (pending.empty())
-            break;
-        SPtr<ProtoDefinition> declaration(pending.front());
-        top->RemoveExternProtoLoad(declaration.Get());
+    while (SPtr<ProtoDefinition> declaration = top->TakeFirstExternProtoLoad())
         _ResolveExternProto(declaration.Get());
-    }
     ParsedSceneBinder::BindIfRequested(top);
 }
 

@@ -5,14 +5,11 @@
 #include "core/abstract/StackHandler2D.h"
 #include "core/abstract/ViewpointBase.h"
 #include "core/nodefields/SFGenericNode.h"
-#include "core/nodetable/NodeTypeNumbers.h"
 #include "core/scene/AvatarBase.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "nodes/structure/Background2DStack.h"
 #include "core/module/BrowserContext.h"
-
-#include <algorithm>
 
 namespace core {
 
@@ -93,22 +90,11 @@ void SubScene::Unbind(NodeBase* bindable) {
 }
 
 bool SubScene::RegisterViewpoint(NodeBase* viewpoint) {
-    if (!viewpoint || std::find(m_viewpoints.begin(), m_viewpoints.end(), viewpoint) != m_viewpoints.end())
-        return false;
-    m_viewpoints.push_back(viewpoint);
-    return true;
+    return m_viewpoints.Register(viewpoint);
 }
 
 void SubScene::UnregisterViewpoint(NodeBase* viewpoint) {
-    std::erase(m_viewpoints, viewpoint);
-    // Copied: a group may change the list while it forgets the viewpoint.
-    std::vector<NodeBase*> groups;
-    for (NodeBase* entry : m_viewpoints) {
-        if (entry && entry->GetNodeType() == NodeTypeViewpointGroup)
-            groups.push_back(entry);
-    }
-    for (NodeBase* group : groups)
-        group->UnregisterViewpoint(viewpoint);
+    m_viewpoints.Unregister(viewpoint);
 }
 
 ViewpointBase* SubScene::GetBoundViewpointNode() const {

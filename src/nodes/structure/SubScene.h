@@ -2,6 +2,7 @@
 
 #include "core/math/Vec3.h"
 #include "core/scene/Scene.h"
+#include "core/scene/ViewpointList.h"
 #include "nodes/structure/Stack3DBinding.h"
 
 #include <cstdint>
@@ -75,7 +76,7 @@ public:
     StackHandler& GetStacks() const { return *m_stacks; }
     // The Background2D stack of a 2D scene.
     StackHandler2D& GetStack2D() const { return *m_stack2D; }
-    const std::vector<NodeBase*>& GetViewpoints() const { return m_viewpoints; }
+    const std::vector<NodeBase*>& GetViewpoints() const { return m_viewpoints.Get(); }
     SceneManagerBase* GetSceneManager() const;
 
 private:
@@ -84,7 +85,7 @@ private:
     AvatarBase* GetSceneAvatar() const { return m_avatar.get(); }
     ViewpointBase* GetBoundViewpointNode() const;
     NavigationInfoBase* GetBoundNavigationInfoNode() const;
-    const std::vector<NodeBase*>& GetSceneViewpoints() const { return m_viewpoints; }
+    const std::vector<NodeBase*>& GetSceneViewpoints() const { return m_viewpoints.Get(); }
     Vec3<float> GetSceneCenter() const;
     bool IsSceneNavigable() const { return m_kind != Flat; }
 
@@ -98,7 +99,7 @@ private:
     std::unique_ptr<StackHandler2D> m_stack2D;
     Scene<SubScene> m_scene;
     std::unique_ptr<AvatarBase> m_avatar;
-    std::vector<NodeBase*> m_viewpoints;
+    ViewpointList m_viewpoints;
     std::optional<Stack3DBinding::Fields> m_tops;
     SFGenericNode* m_background2D = nullptr;
 };

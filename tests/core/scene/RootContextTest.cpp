@@ -4,11 +4,14 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootContext.h"
 #include "services/Registry.h"
+#include "support/GrowthCost.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,6 +82,59 @@ TEST(RootContext, RegistrationsKeepOneEntryEach) {
     top.RemoveExternProtoLoad(external.Get());
     EXPECT_TRUE(top.GetExternProtoLoads().empty());
     EXPECT_EQ(external->GetRefCount(), 1);
+}
+
+// The readers take the waiting declarations first come, first served, also those that come while they
+// resolve; the list holds each while it waits, and lets go of what is left when it goes.
+TEST(RootContext, ExternProtoLoadsComeOffInTheOrderTheyCame) {
+    Registry registry;
+    ScopeNode top(&registry);
+    std::vector<SPtr<ProtoDefinition>> declarations;
+    for (const char* name : {"A", "B", "C", "D"})
+        declarations.emplace_back(new ProtoDefinition(&top, &top.GetOwnNamespace(), name));
+    {
+        ScopeNode scene(&registry);
+        for (const SPtr<ProtoDefinition>& declaration : declarations)
+            scene.AddExternProtoLoad(declaration.Get());
+        scene.RemoveExternProtoLoad(declarations[1].Get());
+        SPtr<ProtoDefinition> first = scene.TakeFirstExternProtoLoad();
+        EXPECT_EQ(first, declarations[0]);
+        EXPECT_EQ(first->GetRefCount(), 2);
+        // One listed again goes to the end; one still listed stays where it is.
+        scene.AddExternProtoLoad(first.Get());
+        scene.AddExternProtoLoad(declarations[2].Get());
+        EXPECT_EQ(scene.GetExternProtoLoads(), (std::vector<ProtoDefinition*>{declarations[2].Get(),
+                                                                             declarations[3].Get(), first.Get()}));
+        EXPECT_EQ(scene.TakeFirstExternProtoLoad(), declarations[2]);
+        EXPECT_EQ(declarations[2]->GetRefCount(), 1);
+        EXPECT_EQ(declarations[3]->GetRefCount(), 2);
+    }
+    for (const SPtr<ProtoDefinition>& declaration : declarations)
+        EXPECT_EQ(declaration->GetRefCount(), 1) << declaration->GetName();
+    ScopeNode empty(&registry);
+    EXPECT_FALSE(empty.TakeFirstExternProtoLoad());
+}
+
+// A file of many EXTERNPROTO declarations: each is taken off the list while it resolves and listed again
+// (the XML reader), and at the end of the file the readers take them one by one.
+TEST(RootContext, ManyExternProtoLoadsTakeTimeInProportion) {
+    Registry registry;
+    const testsupport::GrowthCost cost = testsupport::EightfoldCost(2000, [&](size_t count) {
+        ScopeNode top(&registry);
+        for (size_t i = 0; i < count; ++i) {
+            SPtr<ProtoDefinition> declaration(
+                new ProtoDefinition(&top, &top.GetOwnNamespace(), "P" + std::to_string(i)));
+            top.AddExternProtoLoad(declaration.Get());
+            top.RemoveExternProtoLoad(declaration.Get());
+            top.AddExternProtoLoad(declaration.Get());
+            top.AddExternProtoLoad(declaration.Get());
+        }
+        size_t taken = 0;
+        while (SPtr<ProtoDefinition> declaration = top.TakeFirstExternProtoLoad())
+            EXPECT_EQ(declaration->GetName(), "P" + std::to_string(taken++));
+        EXPECT_EQ(taken, count);
+    });
+    EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << cost;
 }
 
 TEST(RootContext, GuiSensorsLeaveBothLists) {

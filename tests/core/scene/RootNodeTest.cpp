@@ -7,6 +7,7 @@
 #include "core/scene/SceneManagerBase.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
+#include "support/GrowthCost.h"
 
 #include <gtest/gtest.h>
 
@@ -505,6 +506,65 @@ TEST(RootNode, ViewpointsRegisterOnceAndGroupsHearOfRemovals) {
     root->UnregisterViewpoint(viewpoint.Get());
     EXPECT_EQ(root->GetViewpoints(), std::vector<NodeBase*>{group.Get()});
     EXPECT_EQ(group->forgotten, std::vector<NodeBase*>{viewpoint.Get()});
+}
+
+// The list keeps the order the viewpoints came in through removals and new arrivals, and every group still
+// listed hears of each removal, in the list's order.
+TEST(RootNode, ViewpointsKeepTheirOrderAndGroupsHearOfRemovalsInOrder) {
+    Registry registry;
+    SPtr<RootNode> root(new RootNode(&registry, nullptr));
+    std::vector<std::pair<NodeBase*, NodeBase*>> heard;
+    class GroupProbe : public BoxNode {
+    public:
+        GroupProbe(RootContext* context, std::vector<std::pair<NodeBase*, NodeBase*>>& heard)
+            : BoxNode(context, NodeTypeViewpointGroup), m_heard(heard) {}
+        void UnregisterViewpoint(NodeBase* viewpoint) override { m_heard.emplace_back(this, viewpoint); }
+
+    private:
+        std::vector<std::pair<NodeBase*, NodeBase*>>& m_heard;
+    };
+    SPtr<BoxNode> v1(new BoxNode(root.Get(), NodeTypeViewpoint)), v2(new BoxNode(root.Get(), NodeTypeViewpoint)),
+        v3(new BoxNode(root.Get(), NodeTypeViewpoint));
+    SPtr<GroupProbe> g1(new GroupProbe(root.Get(), heard)), g2(new GroupProbe(root.Get(), heard));
+    for (NodeBase* node : std::initializer_list<NodeBase*>{v1.Get(), g1.Get(), v2.Get(), g2.Get(), v3.Get()})
+        EXPECT_TRUE(root->RegisterViewpoint(node));
+    root->UnregisterViewpoint(v2.Get());
+    EXPECT_EQ(root->GetViewpoints(), (std::vector<NodeBase*>{v1.Get(), g1.Get(), g2.Get(), v3.Get()}));
+    EXPECT_EQ(heard, (std::vector<std::pair<NodeBase*, NodeBase*>>{{g1.Get(), v2.Get()}, {g2.Get(), v2.Get()}}));
+    EXPECT_TRUE(root->RegisterViewpoint(v2.Get()));
+    EXPECT_FALSE(root->RegisterViewpoint(v1.Get()));
+    root->UnregisterViewpoint(g1.Get());
+    heard.clear();
+    root->UnregisterViewpoint(v1.Get());
+    EXPECT_EQ(heard, (std::vector<std::pair<NodeBase*, NodeBase*>>{{g2.Get(), v1.Get()}}));
+    EXPECT_EQ(root->GetScene()->GetViewpoints(), (std::vector<NodeBase*>{g2.Get(), v3.Get(), v2.Get()}));
+    // A viewpoint that was never listed still reaches the groups, and changes nothing else.
+    heard.clear();
+    root->UnregisterViewpoint(v1.Get());
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(root->GetViewpoints().size(), 3u);
+}
+
+// A world of many Viewpoints registers each as it is placed and takes each away when the scene goes.
+TEST(RootNode, ManyViewpointsTakeTimeInProportion) {
+    Registry registry;
+    for (const bool oldestFirst : {true, false}) {
+        const testsupport::GrowthCost cost = testsupport::EightfoldCost(1000, [&](size_t count) {
+            SPtr<RootNode> root(new RootNode(&registry, nullptr));
+            std::vector<SPtr<BoxNode>> viewpoints;
+            for (size_t i = 0; i < count; ++i) {
+                viewpoints.emplace_back(new BoxNode(root.Get(), NodeTypeViewpoint));
+                root->RegisterViewpoint(viewpoints.back().Get());
+            }
+            ASSERT_EQ(root->GetViewpoints().size(), count);
+            if (!oldestFirst)
+                std::reverse(viewpoints.begin(), viewpoints.end());
+            for (const SPtr<BoxNode>& viewpoint : viewpoints)
+                root->UnregisterViewpoint(viewpoint.Get());
+            EXPECT_TRUE(root->GetViewpoints().empty());
+        });
+        EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << (oldestFirst ? "oldest" : "newest") << " first: " << cost;
+    }
 }
 
 TEST(RootNode, StateCreatedNodesAndAvatar) {
