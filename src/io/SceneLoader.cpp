@@ -288,6 +288,10 @@ bool SceneLoader::LoadExternProtoFile(RootNode* root, MFURL& urlList, unsigned i
     } else {
         localFile = FetchFile(browser, entry.url, baseUrl);
     }
+    // A file the table has already gives true in every reader, before it reads anything; many
+    // EXTERNPROTOs of one file would otherwise make and drop a reader each.
+    if (root == top && top->FindPrototypeFile(fullUrl))
+        return true;
     SPtr<ModelLoaderBase> reader = MakeReader(browser, localFile, std::string());
     if (!reader)
         return false;

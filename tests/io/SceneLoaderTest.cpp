@@ -180,6 +180,25 @@ TEST_F(SceneLoaderTest, PrototypeFileNamingItselfStopsWithAWarning) {
     EXPECT_FALSE(env.world->IsReadingPrototypeFile(core::UrlInfo(path).GetUrl()));
 }
 
+// Every EXTERNPROTO of a file already read finds it in the table: no reader is made for it again.
+TEST_F(SceneLoaderTest, APrototypeFileInTheTableNeedsNoNewReader) {
+    const std::string path = env.WriteFile("protos.fake", "p");
+    core::SPtr<RootNode> file(new RootNode(&env.registry, env.world.Get()));
+    env.world->AddPrototypeFile(core::UrlInfo(path).GetUrl(), file.Get());
+    core::MFURL urls(env.world.Get());
+    urls.PushBack(core::UrlEntry(path));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(env.world->LoadExternProtoFile(urls, 0));
+    EXPECT_TRUE(log.hints.empty());
+    EXPECT_TRUE(log.files.empty());
+    // A file not in the table is still read.
+    const std::string other = env.WriteFile("other.fake", "o");
+    urls.PushBack(core::UrlEntry(other));
+    log.answer = true;
+    EXPECT_TRUE(env.world->LoadExternProtoFile(urls, 1));
+    EXPECT_FALSE(log.files.empty());
+}
+
 // An allocation that fails anywhere in a load ends that load with a message; the program goes on.
 TEST_F(SceneLoaderTest, LoadThatRunsOutOfMemoryEndsWithAMessage) {
     log.exhausted = true;
