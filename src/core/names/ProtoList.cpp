@@ -69,29 +69,47 @@ void ProtoList::_Append(SPtr<ProtoDefinition> declaration) {
     m_declarations.push_back(std::move(declaration));
 }
 
-void ProtoList::RemoveProtoDefinition(ProtoDefinition* declaration) {
-    if (!declaration)
+size_t ProtoList::_PlaceOf(const ProtoDefinition* declaration) const {
+    for (size_t place = 0; place < m_declarations.size(); ++place)
+        if (m_declarations[place].Get() == declaration)
+            return place;
+    return m_declarations.size();
+}
+
+void ProtoList::_Unindex(size_t place, const std::string& name) {
+    const auto newest = m_newestByName.find(name);
+    if (newest == m_newestByName.end() || newest->second != place)
         return;
-    for (size_t place = 0; place < m_declarations.size(); ++place) {
-        if (m_declarations[place].Get() != declaration)
-            continue;
-        // Instances may keep it alive past this scope: it must not point back here.
-        declaration->SetHoldingNamespace(nullptr);
-        // The list's reference may be the last one.
-        const auto newest = m_newestByName.find(declaration->GetName());
-        m_declarations[place] = nullptr;
-        if (newest == m_newestByName.end() || newest->second != place)
+    // The name falls back to the newest older declaration of it, if any.
+    while (place-- > 0) {
+        if (m_declarations[place] && m_declarations[place]->GetName() == name) {
+            newest->second = place;
             return;
-        // The name falls back to the newest older declaration of it, if any.
-        while (place-- > 0) {
-            if (m_declarations[place] && m_declarations[place]->GetName() == newest->first) {
-                newest->second = place;
-                return;
-            }
         }
-        m_newestByName.erase(newest);
-        return;
     }
+    m_newestByName.erase(newest);
+}
+
+void ProtoList::RemoveProtoDefinition(ProtoDefinition* declaration) {
+    const size_t place = declaration ? _PlaceOf(declaration) : m_declarations.size();
+    if (place == m_declarations.size())
+        return;
+    // Instances may keep it alive past this scope: it must not point back here.
+    declaration->SetHoldingNamespace(nullptr);
+    // The list's reference may be the last one.
+    const std::string name = declaration->GetName();
+    m_declarations[place] = nullptr;
+    _Unindex(place, name);
+}
+
+void ProtoList::NoteRenamed(const ProtoDefinition* declaration, const std::string& oldName) {
+    const size_t place = _PlaceOf(declaration);
+    if (place == m_declarations.size())
+        return;
+    _Unindex(place, oldName);
+    auto [newest, added] = m_newestByName.try_emplace(declaration->GetName(), place);
+    if (!added && newest->second < place)
+        newest->second = place;
 }
 
 ProtoDefinition* ProtoList::FindLocalProtoDefinition(const std::string& name) const {

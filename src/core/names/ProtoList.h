@@ -24,6 +24,8 @@ public:
     void AddProtoDefinition(ProtoDefinition* declaration);
     // Leaves an empty entry in its place.
     void RemoveProtoDefinition(ProtoDefinition* declaration);
+    // A declaration of this list has taken a new name.
+    void NoteRenamed(const ProtoDefinition* declaration, const std::string& oldName);
     ProtoDefinition* FindLocalProtoDefinition(const std::string& name) const;
     ProtoDefinition* GetFirstProto() const;
     // Scoped lookup: this scope, then the bodies and scopes that enclose it.
@@ -34,6 +36,10 @@ public:
 
 private:
     void _Append(SPtr<ProtoDefinition> declaration);
+    // The size of the list when the declaration is not in it.
+    size_t _PlaceOf(const ProtoDefinition* declaration) const;
+    // The declaration at the place no longer answers to the name.
+    void _Unindex(size_t place, const std::string& name);
 
     std::vector<SPtr<ProtoDefinition>> m_declarations;
     // The place of the newest declaration of each name.

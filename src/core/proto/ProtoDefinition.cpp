@@ -15,6 +15,7 @@
 #include "core/scene/RootContext.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace core {
 
@@ -106,6 +107,12 @@ bool ProtoDefinition::UpdateBounds(bool) {
 
 NodeBase* ProtoDefinition::Clone(NodeField*, Namespace*) {
     return nullptr;
+}
+
+void ProtoDefinition::Rename(const std::string& name) {
+    const std::string oldName = std::exchange(m_name, name);
+    if (m_holding)
+        m_holding->GetProtoList().NoteRenamed(this, oldName);
 }
 
 uint16_t ProtoDefinition::AddField(int accessCode, int typeCode, const std::string& name) {

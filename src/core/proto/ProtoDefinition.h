@@ -59,7 +59,7 @@ public:
     std::string GetFirstUrl() const;
 
     const std::string& GetName() const { return m_name; }
-    void Rename(const std::string& name) { m_name = name; }
+    void Rename(const std::string& name);
     MFNodeDataType<47>& GetBody() { return m_body; }
     const MFNodeDataType<47>& GetBody() const { return m_body; }
     Namespace& GetOwnNamespace() { return *m_namespace; }

@@ -79,6 +79,27 @@ TEST_F(ProtoListTest, RemovalHandsANameBackToItsNewestDeclarationLeft) {
     EXPECT_EQ(list.FindLocalProtoDefinition("Ball"), again);
 }
 
+// A renamed declaration answers to its new name only, as the newest of it when it is newer than the others.
+TEST_F(ProtoListTest, RenamingMovesADeclarationToItsNewName) {
+    ProtoList& list = scene().GetProtoList();
+    ProtoDefinition* first = Declare(scene(), "Box");
+    SPtr<ProtoDefinition> second = Declare(scene(), "Box");
+    second->Rename("Ball");
+    EXPECT_EQ(list.FindLocalProtoDefinition("Box"), first);
+    EXPECT_EQ(list.FindLocalProtoDefinition("Ball"), second.Get());
+    first->Rename("Ball");
+    EXPECT_EQ(list.FindLocalProtoDefinition("Ball"), second.Get());
+    EXPECT_EQ(list.FindLocalProtoDefinition("Box"), nullptr);
+    second->Rename("Box");
+    EXPECT_EQ(list.FindLocalProtoDefinition("Ball"), first);
+    EXPECT_EQ(list.FindLocalProtoDefinition("Box"), second.Get());
+    // Once out of the list a declaration's names are its own.
+    list.RemoveProtoDefinition(second.Get());
+    second->Rename("Ball");
+    EXPECT_EQ(list.FindLocalProtoDefinition("Ball"), first);
+    EXPECT_EQ(list.FindLocalProtoDefinition("Box"), nullptr);
+}
+
 // A file of many PROTO declarations: the reader looks each new name up before it declares it.
 TEST_F(ProtoListTest, ManyDeclarationsTakeTimeInProportion) {
     const testsupport::GrowthCost cost = testsupport::EightfoldCost(2000, [&](size_t count) {
