@@ -113,6 +113,9 @@ void ProtoList::NoteRenamed(const ProtoDefinition* declaration, const std::strin
 }
 
 ProtoDefinition* ProtoList::FindLocalProtoDefinition(const std::string& name) const {
+    // Most scopes declare nothing: every node type name is looked for in them first.
+    if (m_newestByName.empty())
+        return nullptr;
     const auto newest = m_newestByName.find(name);
     return newest == m_newestByName.end() ? nullptr : m_declarations[newest->second].Get();
 }

@@ -77,10 +77,10 @@ private:
     }
 };
 
-ParentFieldList::~ParentFieldList() {
+void ParentFieldList::_Free() {
     if (_IsIndexed())
         delete m_indexed;
-    else if (m_capacity > 1)
+    else
         std::free(m_heap);
 }
 
@@ -124,28 +124,15 @@ void ParentFieldList::_MakeIndexed() {
     m_capacity = kIndexed;
 }
 
-bool ParentFieldList::remove(NodeField* field) {
-    if (_IsIndexed()) {
-        if (!m_indexed->RemoveFirst(field, m_size - 1u))
-            return false;
-        --m_size;
-        return true;
-    }
-    NodeField** data = _Data();
-    NodeField** last = data + m_size;
-    NodeField** found = std::find(data, last, field);
-    if (found == last)
+bool ParentFieldList::_IndexedRemove(NodeField* field) {
+    if (!m_indexed->RemoveFirst(field, m_size - 1u))
         return false;
-    std::copy(found + 1, last, found);
     --m_size;
     return true;
 }
 
-bool ParentFieldList::contains(NodeField* field) const {
-    if (_IsIndexed())
-        return m_indexed->occurrences.count(field) != 0;
-    NodeField* const* data = _Data();
-    return std::find(data, data + m_size, field) != data + m_size;
+bool ParentFieldList::_IndexedContains(NodeField* field) const {
+    return m_indexed->occurrences.count(field) != 0;
 }
 
 } // namespace core

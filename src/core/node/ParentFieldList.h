@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -19,7 +20,10 @@ public:
     ParentFieldList() = default;
     ParentFieldList(const ParentFieldList&) = delete;
     ParentFieldList& operator=(const ParentFieldList&) = delete;
-    ~ParentFieldList();
+    ~ParentFieldList() {
+        if (m_capacity != 1)
+            _Free();
+    }
 
     // Visits the fields in order; an indexed list leaves empty places where fields were taken away,
     // which the walk steps over.
@@ -71,8 +75,24 @@ public:
             _PushBackSlow(field);
     }
     // Removes the first occurrence of the field, keeping the order of the others; false when absent.
-    bool remove(NodeField* field);
-    bool contains(NodeField* field) const;
+    bool remove(NodeField* field) {
+        if (_IsIndexed())
+            return _IndexedRemove(field);
+        NodeField** data = _Data();
+        NodeField** last = data + m_size;
+        NodeField** found = std::find(data, last, field);
+        if (found == last)
+            return false;
+        std::copy(found + 1, last, found);
+        --m_size;
+        return true;
+    }
+    bool contains(NodeField* field) const {
+        if (_IsIndexed())
+            return _IndexedContains(field);
+        NodeField* const* data = _Data();
+        return std::find(data, data + m_size, field) != data + m_size;
+    }
 
 private:
     // Past this many fields the list keeps an index.
@@ -86,7 +106,10 @@ private:
     NodeField* const* _End() const { return _IsIndexed() ? _IndexedEnd() : _Data() + m_size; }
     NodeField* const* _IndexedBegin() const;
     NodeField* const* _IndexedEnd() const;
+    bool _IndexedRemove(NodeField* field);
+    bool _IndexedContains(NodeField* field) const;
     void _PushBackSlow(NodeField* field);
+    void _Free();
     void _MakeIndexed();
 
     union {

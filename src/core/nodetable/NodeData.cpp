@@ -16,6 +16,12 @@ constexpr uint16_t kNoIndex = 0xFFFF;
 struct FieldNameIndex {
     std::unordered_map<std::string_view, uint16_t> first;
 
+    // Kept out of NodeData::GetFieldIndex, so that the search of a short table stays as lean as it was.
+    [[gnu::noinline]] uint16_t Find(std::string_view name) const {
+        const auto found = first.find(name);
+        return found == first.end() ? kNoIndex : found->second;
+    }
+
     void Add(const FieldData* entry, size_t index) {
         // An index of 0xFFFF would read as "none".
         if (entry && index < kNoIndex)
@@ -41,10 +47,8 @@ void NodeData::AppendEntry(FieldData* entry) {
 }
 
 uint16_t NodeData::GetFieldIndex(std::string_view name) const {
-    if (m_nameIndex) {
-        const auto found = m_nameIndex->first.find(name);
-        return found == m_nameIndex->first.end() ? kNoIndex : found->second;
-    }
+    if (m_nameIndex)
+        return m_nameIndex->Find(name);
     const size_t count = m_entries.size() < kNoIndex ? m_entries.size() : kNoIndex;
     for (size_t i = 0; i < count; ++i)
         if (m_entries[i] && m_entries[i]->GetName() == name)
