@@ -9,71 +9,73 @@
 
 namespace core {
 
-// The places of a long parent list, with the places of each field chained in order: the first
-// occurrence of a field is found without a search, and taking it leaves an empty place instead of
-// moving the fields after it. Empty places are squeezed out once they outnumber the fields.
+// The fields of a long parent list, in order and without gaps, each with its arrival number and the
+// arrival number of the next occurrence of the same field; an index gives each field's first and last
+// occurrence. A field's place is found by its arrival number (the numbers rise along the list), and a
+// gap is closed from the nearer end, so taking the first or the last field costs the same at any length.
 struct IndexedParentFields {
-    static constexpr uint32_t kNone = UINT32_MAX;
+    static constexpr uint64_t kNone = UINT64_MAX;
+    struct Arrival {
+        uint64_t number;
+        uint64_t nextOfField;
+    };
     struct Occurrences {
-        uint32_t first;
-        uint32_t last;
+        uint64_t first;
+        uint64_t last;
     };
 
-    std::vector<NodeField*> slots;
-    // For each place, the next place of the same field, or kNone.
-    std::vector<uint32_t> next;
-    std::unordered_map<NodeField*, Occurrences> occurrences;
-    // Every place before it is empty.
+    // The list starts at `head`; the room before it was given up by fields taken from the front.
+    std::vector<NodeField*> fields;
+    std::vector<Arrival> arrivals;
     size_t head = 0;
+    uint64_t arrived = 0;
+    std::unordered_map<NodeField*, Occurrences> occurrences;
 
     void Append(NodeField* field) {
-        const auto slot = static_cast<uint32_t>(slots.size());
-        slots.push_back(field);
-        next.push_back(kNone);
-        auto [entry, added] = occurrences.try_emplace(field, Occurrences{slot, slot});
+        const uint64_t number = arrived++;
+        auto [entry, added] = occurrences.try_emplace(field, Occurrences{number, number});
         if (!added) {
-            next[entry->second.last] = slot;
-            entry->second.last = slot;
+            arrivals[_PlaceOf(entry->second.last)].nextOfField = number;
+            entry->second.last = number;
         }
+        fields.push_back(field);
+        arrivals.push_back({number, kNone});
     }
 
-    bool RemoveFirst(NodeField* field, size_t live) {
+    bool RemoveFirst(NodeField* field) {
         auto entry = occurrences.find(field);
         if (entry == occurrences.end())
             return false;
-        const uint32_t slot = entry->second.first;
-        slots[slot] = nullptr;
-        if (next[slot] == kNone)
+        const size_t place = _PlaceOf(entry->second.first);
+        const uint64_t next = arrivals[place].nextOfField;
+        if (next == kNone)
             occurrences.erase(entry);
         else
-            entry->second.first = next[slot];
-        // Only empty places are dropped from the ends; no chain leads to them.
-        while (!slots.empty() && !slots.back()) {
-            slots.pop_back();
-            next.pop_back();
-        }
-        if (slots.empty())
-            head = 0;
-        while (head < slots.size() && !slots[head])
+            entry->second.first = next;
+        if (place - head < fields.size() - 1 - place) {
+            std::move_backward(fields.begin() + head, fields.begin() + place, fields.begin() + place + 1);
+            std::move_backward(arrivals.begin() + head, arrivals.begin() + place, arrivals.begin() + place + 1);
             ++head;
-        if (slots.size() - live > live)
-            _Squeeze();
+        } else {
+            std::move(fields.begin() + place + 1, fields.end(), fields.begin() + place);
+            std::move(arrivals.begin() + place + 1, arrivals.end(), arrivals.begin() + place);
+            fields.pop_back();
+            arrivals.pop_back();
+        }
+        // The room at the front is given back once it is most of the array.
+        if (head * 2 > fields.size()) {
+            fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(head));
+            arrivals.erase(arrivals.begin(), arrivals.begin() + static_cast<std::ptrdiff_t>(head));
+            head = 0;
+        }
         return true;
     }
 
 private:
-    void _Squeeze() {
-        std::vector<NodeField*> kept;
-        kept.reserve(slots.size());
-        for (size_t i = head; i < slots.size(); ++i)
-            if (slots[i])
-                kept.push_back(slots[i]);
-        slots.clear();
-        next.clear();
-        occurrences.clear();
-        head = 0;
-        for (NodeField* field : kept)
-            Append(field);
+    size_t _PlaceOf(uint64_t number) const {
+        const auto found = std::lower_bound(arrivals.begin() + static_cast<std::ptrdiff_t>(head), arrivals.end(),
+                                            number, [](const Arrival& a, uint64_t n) { return a.number < n; });
+        return static_cast<size_t>(found - arrivals.begin());
     }
 };
 
@@ -85,11 +87,7 @@ void ParentFieldList::_Free() {
 }
 
 NodeField* const* ParentFieldList::_IndexedBegin() const {
-    return m_indexed->slots.data() + m_indexed->head;
-}
-
-NodeField* const* ParentFieldList::_IndexedEnd() const {
-    return m_indexed->slots.data() + m_indexed->slots.size();
+    return m_indexed->fields.data() + m_indexed->head;
 }
 
 void ParentFieldList::_PushBackSlow(NodeField* field) {
@@ -114,8 +112,8 @@ void ParentFieldList::_PushBackSlow(NodeField* field) {
 
 void ParentFieldList::_MakeIndexed() {
     auto* indexed = new IndexedParentFields();
-    indexed->slots.reserve(m_size * 2);
-    indexed->next.reserve(m_size * 2);
+    indexed->fields.reserve(m_size * 2);
+    indexed->arrivals.reserve(m_size * 2);
     for (uint32_t i = 0; i < m_size; ++i)
         indexed->Append(_Data()[i]);
     if (m_capacity > 1)
@@ -125,7 +123,7 @@ void ParentFieldList::_MakeIndexed() {
 }
 
 bool ParentFieldList::_IndexedRemove(NodeField* field) {
-    if (!m_indexed->RemoveFirst(field, m_size - 1u))
+    if (!m_indexed->RemoveFirst(field))
         return false;
     --m_size;
     return true;

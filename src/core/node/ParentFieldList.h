@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 
 namespace core {
 
@@ -12,8 +11,9 @@ struct IndexedParentFields;
 
 // The fields that hold a node, in the order they took it. Nearly every node has one parent, so the first
 // lives inline and a heap array is made only for a second: creating a node costs no allocation for it.
-// A node USEd in very many places gets an index of its fields instead, so that taking one of them away
-// (as each of those places does when the scene goes) costs the same however many there are.
+// A node USEd in very many places gets an index of its fields instead, so that finding one of them is
+// quick and taking the first or the last away (as those places do one after the other when the scene
+// goes) costs the same however many there are.
 // Adding or removing a parent invalidates iterators; callers that may relink while they walk take a copy.
 class ParentFieldList {
 public:
@@ -25,47 +25,13 @@ public:
             _Free();
     }
 
-    // Visits the fields in order; an indexed list leaves empty places where fields were taken away,
-    // which the walk steps over.
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = NodeField*;
-        using difference_type = std::ptrdiff_t;
-        using pointer = NodeField* const*;
-        using reference = NodeField* const&;
-
-        const_iterator() = default;
-        const_iterator(NodeField* const* at, NodeField* const* end) : m_at(at), m_end(end) {}
-        reference operator*() const { return *m_at; }
-        const_iterator& operator++() {
-            do
-                ++m_at;
-            while (m_at != m_end && !*m_at);
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator before = *this;
-            ++*this;
-            return before;
-        }
-        bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
-        bool operator!=(const const_iterator& other) const { return m_at != other.m_at; }
-
-    private:
-        NodeField* const* m_at = nullptr;
-        NodeField* const* m_end = nullptr;
-    };
-
-    const_iterator begin() const { return {_Begin(), _End()}; }
-    const_iterator end() const {
-        NodeField* const* end = _End();
-        return {end, end};
-    }
+    using const_iterator = NodeField* const*;
+    const_iterator begin() const { return _Begin(); }
+    const_iterator end() const { return _Begin() + m_size; }
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     NodeField* front() const { return *_Begin(); }
-    NodeField* back() const { return _End()[-1]; }
+    NodeField* back() const { return _Begin()[m_size - 1]; }
 
     void push_back(NodeField* field) {
         // An indexed list has no room here (its capacity reads 0) and takes the slow way too.
@@ -102,10 +68,8 @@ private:
     bool _IsIndexed() const { return m_capacity == kIndexed; }
     NodeField** _Data() { return m_capacity > 1 ? m_heap : &m_inline; }
     NodeField* const* _Data() const { return m_capacity > 1 ? m_heap : &m_inline; }
-    NodeField* const* _Begin() const { return _IsIndexed() ? _IndexedBegin() : _Data(); }
-    NodeField* const* _End() const { return _IsIndexed() ? _IndexedEnd() : _Data() + m_size; }
+    NodeField* const* _Begin() const { return m_capacity == kIndexed ? _IndexedBegin() : _Data(); }
     NodeField* const* _IndexedBegin() const;
-    NodeField* const* _IndexedEnd() const;
     bool _IndexedRemove(NodeField* field);
     bool _IndexedContains(NodeField* field) const;
     void _PushBackSlow(NodeField* field);

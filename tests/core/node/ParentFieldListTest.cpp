@@ -67,7 +67,7 @@ TEST(ParentFieldList, KeepsOrderAndFirstOccurrenceAcrossItsForms) {
 TEST(ParentFieldList, UnlinkingAManyTimesUsedNodeTakesTimeInProportion) {
     enum Order { Oldest, Newest, OneField };
     for (const Order order : {Oldest, Newest, OneField}) {
-        const testsupport::GrowthCost cost = testsupport::EightfoldCost(2000, [&](size_t count) {
+        const testsupport::GrowthCost cost = testsupport::EightfoldCost(4000, [&](size_t count) {
             TestContext top;
             TestNode owner(&top);
             SPtr<TestNode> child(new TestNode(&top));

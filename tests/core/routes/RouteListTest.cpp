@@ -161,7 +161,7 @@ TEST(RouteList, AFieldsOneRouteTurnsIntoAListOnDemand) {
 // its newest route away in turn, which must not squeeze the whole list every time.
 TEST(RouteList, TearingDownManyRoutesTakesTimeInProportion) {
     for (const bool sourceFirst : {true, false}) {
-        const testsupport::GrowthCost cost = testsupport::EightfoldCost(4000, [&](size_t count) {
+        const testsupport::GrowthCost cost = testsupport::EightfoldCost(8000, [&](size_t count) {
             TestContext top;
             SPtr<TestNode> source(new TestNode(&top));
             SPtr<TestNode> target(new TestNode(&top));

@@ -549,7 +549,7 @@ TEST(RootNode, ViewpointsKeepTheirOrderAndGroupsHearOfRemovalsInOrder) {
 TEST(RootNode, ManyViewpointsTakeTimeInProportion) {
     Registry registry;
     for (const bool oldestFirst : {true, false}) {
-        const testsupport::GrowthCost cost = testsupport::EightfoldCost(1000, [&](size_t count) {
+        const testsupport::GrowthCost cost = testsupport::EightfoldCost(2000, [&](size_t count) {
             SPtr<RootNode> root(new RootNode(&registry, nullptr));
             std::vector<SPtr<BoxNode>> viewpoints;
             for (size_t i = 0; i < count; ++i) {
