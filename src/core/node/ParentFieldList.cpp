@@ -24,12 +24,15 @@ struct IndexedParentFields {
         uint64_t last;
     };
 
-    // The list starts at `head`; the room before it was given up by fields taken from the front.
-    std::vector<NodeField*> fields;
-    std::vector<Arrival> arrivals;
-    size_t head = 0;
+    // The list starts at `head`. The place just before it holds this object, so that the list finds its
+    // index from its first field; the room before that was given up by fields taken from the front.
+    std::vector<NodeField*> fields{reinterpret_cast<NodeField*>(this)};
+    std::vector<Arrival> arrivals{{kNone, kNone}};
+    size_t head = 1;
     uint64_t arrived = 0;
     std::unordered_map<NodeField*, Occurrences> occurrences;
+
+    NodeField** Begin() { return fields.data() + head; }
 
     void Append(NodeField* field) {
         const uint64_t number = arrived++;
@@ -56,6 +59,7 @@ struct IndexedParentFields {
             std::move_backward(fields.begin() + head, fields.begin() + place, fields.begin() + place + 1);
             std::move_backward(arrivals.begin() + head, arrivals.begin() + place, arrivals.begin() + place + 1);
             ++head;
+            fields[head - 1] = reinterpret_cast<NodeField*>(this);
         } else {
             std::move(fields.begin() + place + 1, fields.end(), fields.begin() + place);
             std::move(arrivals.begin() + place + 1, arrivals.end(), arrivals.begin() + place);
@@ -63,10 +67,10 @@ struct IndexedParentFields {
             arrivals.pop_back();
         }
         // The room at the front is given back once it is most of the array.
-        if (head * 2 > fields.size()) {
-            fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(head));
-            arrivals.erase(arrivals.begin(), arrivals.begin() + static_cast<std::ptrdiff_t>(head));
-            head = 0;
+        if (head * 2 > fields.size() + 1) {
+            fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(head - 1));
+            arrivals.erase(arrivals.begin(), arrivals.begin() + static_cast<std::ptrdiff_t>(head - 1));
+            head = 1;
         }
         return true;
     }
@@ -79,22 +83,24 @@ private:
     }
 };
 
-void ParentFieldList::_Free() {
-    if (_IsIndexed())
-        delete m_indexed;
-    else
-        std::free(m_heap);
+IndexedParentFields* ParentFieldList::_Indexed() const {
+    return reinterpret_cast<IndexedParentFields*>(m_heap[-1]);
 }
 
-NodeField* const* ParentFieldList::_IndexedBegin() const {
-    return m_indexed->fields.data() + m_indexed->head;
+void ParentFieldList::_Free() {
+    if (_IsIndexed())
+        delete _Indexed();
+    else
+        std::free(m_heap);
 }
 
 void ParentFieldList::_PushBackSlow(NodeField* field) {
     if (!_IsIndexed() && m_size == kIndexedFrom)
         _MakeIndexed();
     if (_IsIndexed()) {
-        m_indexed->Append(field);
+        IndexedParentFields* indexed = _Indexed();
+        indexed->Append(field);
+        m_heap = indexed->Begin();
         ++m_size;
         return;
     }
@@ -118,19 +124,21 @@ void ParentFieldList::_MakeIndexed() {
         indexed->Append(_Data()[i]);
     if (m_capacity > 1)
         std::free(m_heap);
-    m_indexed = indexed;
+    m_heap = indexed->Begin();
     m_capacity = kIndexed;
 }
 
 bool ParentFieldList::_IndexedRemove(NodeField* field) {
-    if (!m_indexed->RemoveFirst(field))
+    IndexedParentFields* indexed = _Indexed();
+    if (!indexed->RemoveFirst(field))
         return false;
+    m_heap = indexed->Begin();
     --m_size;
     return true;
 }
 
 bool ParentFieldList::_IndexedContains(NodeField* field) const {
-    return m_indexed->occurrences.count(field) != 0;
+    return _Indexed()->occurrences.count(field) != 0;
 }
 
 } // namespace core

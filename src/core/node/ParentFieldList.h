@@ -66,10 +66,11 @@ private:
     static constexpr uint32_t kIndexed = 0;
 
     bool _IsIndexed() const { return m_capacity == kIndexed; }
-    NodeField** _Data() { return m_capacity > 1 ? m_heap : &m_inline; }
-    NodeField* const* _Data() const { return m_capacity > 1 ? m_heap : &m_inline; }
-    NodeField* const* _Begin() const { return m_capacity == kIndexed ? _IndexedBegin() : _Data(); }
-    NodeField* const* _IndexedBegin() const;
+    // An indexed list's heap pointer is its first field too, so every form is walked from here.
+    NodeField** _Data() { return m_capacity != 1 ? m_heap : &m_inline; }
+    NodeField* const* _Data() const { return m_capacity != 1 ? m_heap : &m_inline; }
+    NodeField* const* _Begin() const { return _Data(); }
+    IndexedParentFields* _Indexed() const;
     bool _IndexedRemove(NodeField* field);
     bool _IndexedContains(NodeField* field) const;
     void _PushBackSlow(NodeField* field);
@@ -79,10 +80,9 @@ private:
     union {
         NodeField* m_inline = nullptr;
         NodeField** m_heap;
-        IndexedParentFields* m_indexed;
     };
     uint32_t m_size = 0;
-    // 1: the inline field; above 1: the heap array's room; kIndexed: m_indexed.
+    // 1: the inline field; above 1: the heap array's room; kIndexed: m_heap is in an index's array.
     uint32_t m_capacity = 1;
 };
 
