@@ -1,7 +1,7 @@
 #include "NamesTestNodes.h"
 
 #include "services/Registry.h"
-#include "support/GrowthCost.h"
+#include "support/GrowthRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -119,19 +119,22 @@ TEST_F(ExportImportListTest, ManyImportsTakeTimeInProportion) {
     list().UpdateExportedNode(exported.Get(), "E");
     Namespace& names = outer.GetOwnNamespace();
     size_t made = 0;
-    const testsupport::GrowthCost cost = testsupport::EightfoldCost(1000, [&](size_t count) {
-        const std::string prefix = "L" + std::to_string(made++) + "_";
-        for (size_t i = 0; i < count; ++i) {
-            const std::string localName = prefix + std::to_string(i);
-            list().UpdateImportedNode(localName, "E");
-            list().UpdateImportedNode(localName, "E");
-            if (names.FindImportedName(localName) != 7)
-                names.AddImportedName(7, localName);
-        }
-        EXPECT_EQ(list().GetImportedNode(prefix + "0"), exported.Get());
-        EXPECT_FALSE(names.AddImportedName(8, prefix + "0"));
-    });
-    EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << cost;
+    const double growth = growthtest::GrowthRatio(
+        [&](int size) {
+            const auto count = static_cast<size_t>(size);
+            const std::string prefix = "L" + std::to_string(made++) + "_";
+            for (size_t i = 0; i < count; ++i) {
+                const std::string localName = prefix + std::to_string(i);
+                list().UpdateImportedNode(localName, "E");
+                list().UpdateImportedNode(localName, "E");
+                if (names.FindImportedName(localName) != 7)
+                    names.AddImportedName(7, localName);
+            }
+            EXPECT_EQ(list().GetImportedNode(prefix + "0"), exported.Get());
+            EXPECT_FALSE(names.AddImportedName(8, prefix + "0"));
+        },
+        1000, 8000);
+    EXPECT_LT(growth, 24);
 }
 
 TEST_F(ExportImportListTest, PendingRouteIsCreatedOnceTheImportedNodeExists) {

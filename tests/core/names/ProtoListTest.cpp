@@ -6,7 +6,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
 #include "services/Registry.h"
-#include "support/GrowthCost.h"
+#include "support/GrowthRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -102,17 +102,20 @@ TEST_F(ProtoListTest, RenamingMovesADeclarationToItsNewName) {
 
 // A file of many PROTO declarations: the reader looks each new name up before it declares it.
 TEST_F(ProtoListTest, ManyDeclarationsTakeTimeInProportion) {
-    const testsupport::GrowthCost cost = testsupport::EightfoldCost(2000, [&](size_t count) {
-        SPtr<RootNode> file(new RootNode(&registry, nullptr));
-        Namespace& scope = *file->GetNamespace(false);
-        for (size_t i = 0; i < count; ++i) {
-            const std::string name = "P" + std::to_string(i);
-            ASSERT_EQ(scope.GetProtoList().FindLocalProtoDefinition(name), nullptr);
-            Declare(scope, name);
-        }
-        EXPECT_EQ(scope.GetProtoList().FindLocalProtoDefinition("P0")->GetName(), "P0");
-    });
-    EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << cost;
+    const double growth = growthtest::GrowthRatio(
+        [&](int size) {
+            const auto count = static_cast<size_t>(size);
+            SPtr<RootNode> file(new RootNode(&registry, nullptr));
+            Namespace& scope = *file->GetNamespace(false);
+            for (size_t i = 0; i < count; ++i) {
+                const std::string name = "P" + std::to_string(i);
+                ASSERT_EQ(scope.GetProtoList().FindLocalProtoDefinition(name), nullptr);
+                Declare(scope, name);
+            }
+            EXPECT_EQ(scope.GetProtoList().FindLocalProtoDefinition("P0")->GetName(), "P0");
+        },
+        2000, 16000);
+    EXPECT_LT(growth, 24);
 }
 
 TEST_F(ProtoListTest, OuterDeclarationsAreSeenFromBodiesAndInstances) {

@@ -2,7 +2,7 @@
 
 #include "core/module/SPtr.h"
 #include "core/node/ParentFieldList.h"
-#include "support/GrowthCost.h"
+#include "support/GrowthRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -67,25 +67,28 @@ TEST(ParentFieldList, KeepsOrderAndFirstOccurrenceAcrossItsForms) {
 TEST(ParentFieldList, UnlinkingAManyTimesUsedNodeTakesTimeInProportion) {
     enum Order { Oldest, Newest, OneField };
     for (const Order order : {Oldest, Newest, OneField}) {
-        const testsupport::GrowthCost cost = testsupport::EightfoldCost(4000, [&](size_t count) {
-            TestContext top;
-            TestNode owner(&top);
-            SPtr<TestNode> child(new TestNode(&top));
-            std::vector<std::unique_ptr<TestParentField>> fields;
-            fields.push_back(std::make_unique<TestParentField>(&owner));
-            for (size_t i = 0; i < count; ++i) {
-                if (order != OneField && i > 0)
-                    fields.push_back(std::make_unique<TestParentField>(&owner));
-                fields.back()->Hold(child.Get());
-            }
-            ASSERT_EQ(child->GetParentCount(), count);
-            if (order == Newest)
-                std::reverse(fields.begin(), fields.end());
-            for (std::unique_ptr<TestParentField>& field : fields)
-                field.reset();
-            EXPECT_EQ(child->GetParentCount(), 0u);
-        });
-        EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << "order " << order << ": " << cost;
+        const double growth = growthtest::GrowthRatio(
+            [&](int size) {
+                const auto count = static_cast<size_t>(size);
+                TestContext top;
+                TestNode owner(&top);
+                SPtr<TestNode> child(new TestNode(&top));
+                std::vector<std::unique_ptr<TestParentField>> fields;
+                fields.push_back(std::make_unique<TestParentField>(&owner));
+                for (size_t i = 0; i < count; ++i) {
+                    if (order != OneField && i > 0)
+                        fields.push_back(std::make_unique<TestParentField>(&owner));
+                    fields.back()->Hold(child.Get());
+                }
+                ASSERT_EQ(child->GetParentCount(), count);
+                if (order == Newest)
+                    std::reverse(fields.begin(), fields.end());
+                for (std::unique_ptr<TestParentField>& field : fields)
+                    field.reset();
+                EXPECT_EQ(child->GetParentCount(), 0u);
+            },
+            4000, 32000);
+        EXPECT_LT(growth, 24) << "order " << order;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "core/nodetable/NodeData.h"
 #include "core/proto/ProtoFieldTable.h"
-#include "support/GrowthCost.h"
+#include "support/GrowthRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +48,19 @@ TEST(NodeData, AnEntryBeyondTheIndexRangeIsNotFound) {
 
 // A Script or PROTO with many field declarations: each new name is looked up before it is added.
 TEST(NodeData, DeclaringManyFieldsTakesTimeInProportion) {
-    const testsupport::GrowthCost cost = testsupport::EightfoldCost(2500, [](size_t count) {
-        ProtoFieldTable table;
-        for (size_t i = 0; i < count; ++i) {
-            const std::string name = "field" + std::to_string(i);
-            ASSERT_EQ(table.GetFieldIndex(name), kNone);
-            table.AddEntry(63, name, 0);
-        }
-        EXPECT_EQ(table.GetFieldIndex("field0"), 0);
-    });
-    EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << cost;
+    const double growth = growthtest::GrowthRatio(
+        [](int size) {
+            const auto count = static_cast<size_t>(size);
+            ProtoFieldTable table;
+            for (size_t i = 0; i < count; ++i) {
+                const std::string name = "field" + std::to_string(i);
+                ASSERT_EQ(table.GetFieldIndex(name), kNone);
+                table.AddEntry(63, name, 0);
+            }
+            EXPECT_EQ(table.GetFieldIndex("field0"), 0);
+        },
+        2500, 20000);
+    EXPECT_LT(growth, 24);
 }
 
 } // namespace

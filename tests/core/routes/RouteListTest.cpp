@@ -4,7 +4,7 @@
 #include "core/routes/CreateRoute.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/Route.h"
-#include "support/GrowthCost.h"
+#include "support/GrowthRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -161,18 +161,21 @@ TEST(RouteList, AFieldsOneRouteTurnsIntoAListOnDemand) {
 // its newest route away in turn, which must not squeeze the whole list every time.
 TEST(RouteList, TearingDownManyRoutesTakesTimeInProportion) {
     for (const bool sourceFirst : {true, false}) {
-        const testsupport::GrowthCost cost = testsupport::EightfoldCost(8000, [&](size_t count) {
-            TestContext top;
-            SPtr<TestNode> source(new TestNode(&top));
-            SPtr<TestNode> target(new TestNode(&top));
-            for (size_t i = 0; i < count; ++i)
-                CreateRoute(TestNode::Value, source.Get(), TestNode::Value, target.Get());
-            ASSERT_EQ(target->GetIncomingRouteCount(), count);
-            (sourceFirst ? source : target) = nullptr;
-            EXPECT_EQ((sourceFirst ? target : source)->value.HasRoutes(), false);
-            EXPECT_EQ((sourceFirst ? target : source)->GetIncomingRouteCount(), 0u);
-        });
-        EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << (sourceFirst ? "source" : "destination") << " first: " << cost;
+        const double growth = growthtest::GrowthRatio(
+            [&](int size) {
+                const auto count = static_cast<size_t>(size);
+                TestContext top;
+                SPtr<TestNode> source(new TestNode(&top));
+                SPtr<TestNode> target(new TestNode(&top));
+                for (size_t i = 0; i < count; ++i)
+                    CreateRoute(TestNode::Value, source.Get(), TestNode::Value, target.Get());
+                ASSERT_EQ(target->GetIncomingRouteCount(), count);
+                (sourceFirst ? source : target) = nullptr;
+                EXPECT_EQ((sourceFirst ? target : source)->value.HasRoutes(), false);
+                EXPECT_EQ((sourceFirst ? target : source)->GetIncomingRouteCount(), 0u);
+            },
+            8000, 64000);
+        EXPECT_LT(growth, 24) << (sourceFirst ? "source" : "destination") << " first";
     }
 }
 

@@ -4,7 +4,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootContext.h"
 #include "services/Registry.h"
-#include "support/GrowthCost.h"
+#include "support/GrowthRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -119,22 +119,25 @@ TEST(RootContext, ExternProtoLoadsComeOffInTheOrderTheyCame) {
 // (the XML reader), and at the end of the file the readers take them one by one.
 TEST(RootContext, ManyExternProtoLoadsTakeTimeInProportion) {
     Registry registry;
-    const testsupport::GrowthCost cost = testsupport::EightfoldCost(2000, [&](size_t count) {
-        ScopeNode top(&registry);
-        for (size_t i = 0; i < count; ++i) {
-            SPtr<ProtoDefinition> declaration(
-                new ProtoDefinition(&top, &top.GetOwnNamespace(), "P" + std::to_string(i)));
-            top.AddExternProtoLoad(declaration.Get());
-            top.RemoveExternProtoLoad(declaration.Get());
-            top.AddExternProtoLoad(declaration.Get());
-            top.AddExternProtoLoad(declaration.Get());
-        }
-        size_t taken = 0;
-        while (SPtr<ProtoDefinition> declaration = top.TakeFirstExternProtoLoad())
-            EXPECT_EQ(declaration->GetName(), "P" + std::to_string(taken++));
-        EXPECT_EQ(taken, count);
-    });
-    EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << cost;
+    const double growth = growthtest::GrowthRatio(
+        [&](int size) {
+            const auto count = static_cast<size_t>(size);
+            ScopeNode top(&registry);
+            for (size_t i = 0; i < count; ++i) {
+                SPtr<ProtoDefinition> declaration(
+                    new ProtoDefinition(&top, &top.GetOwnNamespace(), "P" + std::to_string(i)));
+                top.AddExternProtoLoad(declaration.Get());
+                top.RemoveExternProtoLoad(declaration.Get());
+                top.AddExternProtoLoad(declaration.Get());
+                top.AddExternProtoLoad(declaration.Get());
+            }
+            size_t taken = 0;
+            while (SPtr<ProtoDefinition> declaration = top.TakeFirstExternProtoLoad())
+                EXPECT_EQ(declaration->GetName(), "P" + std::to_string(taken++));
+            EXPECT_EQ(taken, count);
+        },
+        2000, 16000);
+    EXPECT_LT(growth, 24);
 }
 
 TEST(RootContext, GuiSensorsLeaveBothLists) {

@@ -7,7 +7,7 @@
 #include "core/scene/SceneManagerBase.h"
 #include "runtime/Avatar.h"
 #include "services/Registry.h"
-#include "support/GrowthCost.h"
+#include "support/GrowthRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -549,21 +549,24 @@ TEST(RootNode, ViewpointsKeepTheirOrderAndGroupsHearOfRemovalsInOrder) {
 TEST(RootNode, ManyViewpointsTakeTimeInProportion) {
     Registry registry;
     for (const bool oldestFirst : {true, false}) {
-        const testsupport::GrowthCost cost = testsupport::EightfoldCost(2000, [&](size_t count) {
-            SPtr<RootNode> root(new RootNode(&registry, nullptr));
-            std::vector<SPtr<BoxNode>> viewpoints;
-            for (size_t i = 0; i < count; ++i) {
-                viewpoints.emplace_back(new BoxNode(root.Get(), NodeTypeViewpoint));
-                root->RegisterViewpoint(viewpoints.back().Get());
-            }
-            ASSERT_EQ(root->GetViewpoints().size(), count);
-            if (!oldestFirst)
-                std::reverse(viewpoints.begin(), viewpoints.end());
-            for (const SPtr<BoxNode>& viewpoint : viewpoints)
-                root->UnregisterViewpoint(viewpoint.Get());
-            EXPECT_TRUE(root->GetViewpoints().empty());
-        });
-        EXPECT_LT(cost.Ratio(), testsupport::kLinearBound) << (oldestFirst ? "oldest" : "newest") << " first: " << cost;
+        const double growth = growthtest::GrowthRatio(
+            [&](int size) {
+                const auto count = static_cast<size_t>(size);
+                SPtr<RootNode> root(new RootNode(&registry, nullptr));
+                std::vector<SPtr<BoxNode>> viewpoints;
+                for (size_t i = 0; i < count; ++i) {
+                    viewpoints.emplace_back(new BoxNode(root.Get(), NodeTypeViewpoint));
+                    root->RegisterViewpoint(viewpoints.back().Get());
+                }
+                ASSERT_EQ(root->GetViewpoints().size(), count);
+                if (!oldestFirst)
+                    std::reverse(viewpoints.begin(), viewpoints.end());
+                for (const SPtr<BoxNode>& viewpoint : viewpoints)
+                    root->UnregisterViewpoint(viewpoint.Get());
+                EXPECT_TRUE(root->GetViewpoints().empty());
+            },
+            2000, 16000);
+        EXPECT_LT(growth, 24) << (oldestFirst ? "oldest" : "newest") << " first";
     }
 }
 
