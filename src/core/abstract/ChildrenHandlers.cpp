@@ -4,7 +4,6 @@
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
 
-#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -17,9 +16,8 @@ const MFGenericNode* Delivered(const NodeField* value) {
 }
 
 // The field links every node it holds, so a node's own parents tell without a look through a long list.
-bool IsHeldBy(const NodeBase& node, const MFGenericNode& children) {
-    const ParentFieldList& parents = node.GetParentFields();
-    return std::find(parents.begin(), parents.end(), &children) != parents.end();
+bool IsHeldBy(const NodeBase& node, MFGenericNode& children) {
+    return node.GetParentFields().contains(&children);
 }
 
 void MarkOwner(MFGenericNode& children) {
