@@ -12,13 +12,17 @@ using ::testing::HasSubstr;
 
 const std::string kSceneDataDir = std::string(KELVRA_TEST_DATA_DIR) + "/script/";
 
+worldload::WorldLoadReport LoadSceneWorld(const std::string& file, double seconds, int maxRunMilliseconds) {
+    worldload::LoadOptions options;
+    options.seconds = seconds;
+    options.settings = {{"config/script/maxRunMilliseconds", maxRunMilliseconds}};
+    return worldload::LoadWorld(kSceneDataDir + file, options);
+}
+
 // One script reads and edits the scene around it through Browser.currentScene; each line is what it printed
 // or what the browser reported, in order.
 TEST(ScriptScene, SceneObjectReadsAndEditsTheWorld) {
-    worldload::LoadOptions options;
-    options.seconds = 0.1;
-    options.settings = {{"config/script/maxRunMilliseconds", 2000}};
-    const worldload::WorldLoadReport report = worldload::LoadWorld(kSceneDataDir + "scene_objects.x3dv", options);
+    const worldload::WorldLoadReport report = LoadSceneWorld("scene_objects.x3dv", 0.1, 2000);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     const char* const expected[] = {
@@ -71,14 +75,10 @@ TEST(ScriptScene, SceneObjectReadsAndEditsTheWorld) {
     }
 }
 
-// Only the first URL is read, and its nodes reach the named MFNode input at once; malformed calls do nothing.
 // Walking a scene's root nodes or routes one element at a time takes time in proportion to the scene: the
 // world prints how many times longer a scene eight times as large took.
 TEST(ScriptScene, RootNodeAndRouteWalksGrowInProportion) {
-    worldload::LoadOptions options;
-    options.seconds = 0.02;
-    options.settings = {{"config/script/maxRunMilliseconds", 60000}};
-    const worldload::WorldLoadReport report = worldload::LoadWorld(kSceneDataDir + "scene_list_reads.wrl", options);
+    const worldload::WorldLoadReport report = LoadSceneWorld("scene_list_reads.wrl", 0.02, 60000);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("scenes 200 200 1600 1600\n"));
@@ -92,6 +92,7 @@ TEST(ScriptScene, RootNodeAndRouteWalksGrowInProportion) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// Only the first URL is read, and its nodes reach the named MFNode input at once; malformed calls do nothing.
 TEST(ScriptScene, NodesFromAUrlReachTheNamedInput) {
     worldload::LoadOptions options;
     options.seconds = 0.05;
