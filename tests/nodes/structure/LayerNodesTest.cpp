@@ -174,6 +174,35 @@ TEST_F(TwoLayers, GeoViewpointBindsOnTheStacksAboveTheLayer) {
     EXPECT_EQ(env.world->GetRootScene().GetBoundViewpoint(), geo.Get());
 }
 
+TEST(LayerSetTest, LayersTakeLayerAndLayoutLayerNodesOnly) {
+    // The program's own 3D and 2D layers are children of 2D scenes, not layers of a layer set.
+    ViewpointLayerTestEnv env;
+    SPtr<LayerSet> set = env.Make<LayerSet>("LayerSet");
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"Layer", true},    {"Layer3D", false}, {"LayoutLayer", true},
+                 {"Layer2D", false}, {"Group", false},   {"Viewport", false}};
+    MFGenericNode list(nullptr);
+    std::vector<SPtr<NodeBase>> made;
+    std::vector<NodeBase*> kept;
+    for (const auto& c : cases) {
+        made.push_back(env.Make(c.name));
+        ASSERT_TRUE(made.back()) << c.name;
+        EXPECT_EQ(set->GetLayersField().AcceptsNodeType(made.back()->GetNodeType()), c.accepted) << c.name;
+        list.NodeInsert(made.back().Get());
+        if (c.accepted)
+            kept.push_back(made.back().Get());
+    }
+    // A route's list keeps the accepted nodes in their order.
+    ViewpointLayerTestEnv::Set(*set, "layers", list);
+    list.Clear();
+    std::vector<NodeBase*> held;
+    for (const SPtr<NodeBase>& node : set->GetLayersField().GetNodes())
+        held.push_back(node.Get());
+    EXPECT_EQ(held, kept);
+}
+
 TEST(LayerTest, RemoveChildrenLeavesNoLinkAndBoundsCoverTheChildren) {
     ViewpointLayerTestEnv env;
     SPtr<Layer> layer = env.Make<Layer>("Layer");
