@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ public:
         return 0;
     }
     int32_t Invoke(int32_t id, uint32_t, const std::vector<core::SAIPageArgument>& arguments) override {
+        if (onCall)
+            onCall();
         calls.push_back({id, arguments});
         return 0;
     }
@@ -78,6 +81,8 @@ public:
     };
     int references = 0;
     std::vector<Call> calls;
+    // Runs at each call, while the engine is still inside the message that made it.
+    std::function<void()> onCall;
 };
 
 // A started application showing the test world, and the engine handles the messages work on.
@@ -114,6 +119,11 @@ struct Session {
     int32_t Get(Field& f, void* buffer) { return Send(53, {f.field, &f.type, &f.access}, {buffer}); }
     int32_t Set(Field& f, const void* value) {
         return Send(54, {f.field, &f.type, &f.access, const_cast<void*>(value), f.node, &f.index});
+    }
+    int32_t Count(Field& f) {
+        int32_t count = -1;
+        Send(60, {f.field, &f.type}, {&count});
+        return count;
     }
 
     apptest::UserFolders folders;
@@ -660,6 +670,87 @@ TEST(SAIMessage, AWriteWithNothingToAnnounceSendsNoEvent) {
     Send(52, {geometry.field, &geometryListener});
 }
 
+// A whole list is written one element at a time: each element is announced with the list as it then
+// stands, an empty list is not announced, and the node given takes the finished list once.
+TEST(SAIMessage, AListWriteAnnouncesEachElementAndHandsTheListOverOnce) {
+    Session s(KELVRA_TEST_DATA_DIR "/app/sai-list-writes.wrl");
+    core::NodeBase* script = s.Named("SC");
+    ASSERT_NE(script, nullptr);
+    const std::vector<float> floats = {0.1f, 0.2f, 0.3f}, noFloats;
+    const std::vector<double> doubles = {1, 2, 3}, noDoubles;
+    const std::vector<std::string> texts = {"a", "b", "c"}, noTexts;
+    const struct {
+        const char* name;
+        const void* three;
+        const void* none;
+    } cases[] = {{"floats", &floats, &noFloats},
+                 {"times", &doubles, &noDoubles},
+                 {"doubles", &doubles, &noDoubles},
+                 {"texts", &texts, &noTexts}};
+    for (const auto& c : cases) {
+        Session::Field field = s.GetField(script, c.name);
+        field.node = nullptr;
+        std::vector<int32_t> lengths;
+        PageObject listener;
+        listener.onCall = [&] { lengths.push_back(s.Count(field)); };
+        Send(51, {&field.index, script, &field.index, script, &listener, nullptr});
+        EXPECT_EQ(s.Set(field, c.three), kOk) << c.name;
+        EXPECT_EQ(lengths, (std::vector<int32_t>{1, 2, 3})) << c.name;
+        // The field's own list, as the page reads it, written back.
+        const void* own = nullptr;
+        EXPECT_EQ(s.Get(field, &own), kOk) << c.name;
+        lengths.clear();
+        EXPECT_EQ(s.Set(field, own), kOk) << c.name;
+        EXPECT_EQ(lengths, (std::vector<int32_t>{1, 2, 3})) << c.name;
+        lengths.clear();
+        EXPECT_EQ(s.Set(field, c.none), kOk) << c.name;
+        EXPECT_TRUE(lengths.empty()) << c.name;
+        EXPECT_EQ(s.Count(field), 0) << c.name;
+        Send(52, {field.field, &listener});
+    }
+    std::vector<float>* stored = nullptr;
+    Session::Field floatField = s.GetField(script, "floats");
+    EXPECT_EQ(s.Set(floatField, &floats), kOk);
+    EXPECT_EQ(s.Get(floatField, &stored), kOk);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(*stored, floats);
+
+    Session::Field keys = s.GetField(script, "set_keys");
+    Session::Field heard = s.GetField(script, "heard"), runs = s.GetField(script, "runs");
+    std::vector<int32_t> lengths;
+    PageObject listener;
+    listener.onCall = [&] { lengths.push_back(s.Count(keys)); };
+    Send(51, {&keys.index, script, &keys.index, script, &listener, nullptr});
+    // The last call is the script's own: it passes the list it takes on, as from a route.
+    int32_t value = -1;
+    EXPECT_EQ(s.Set(keys, &floats), kOk);
+    EXPECT_EQ(lengths, (std::vector<int32_t>{1, 2, 3, 3}));
+    EXPECT_EQ(s.Get(heard, &value), kOk);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(s.Get(runs, &value), kOk);
+    EXPECT_EQ(value, 1);
+    lengths.clear();
+    EXPECT_EQ(s.Set(keys, &noFloats), kOk);
+    EXPECT_EQ(lengths, (std::vector<int32_t>{0}));
+    EXPECT_EQ(s.Get(heard, &value), kOk);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(s.Get(runs, &value), kOk);
+    EXPECT_EQ(value, 2);
+    Send(52, {keys.field, &listener});
+
+    // A route from a list written element by element delivers the whole list once.
+    Session::Field routed = s.GetField(s.Named("KEYS"), "key");
+    routed.node = nullptr;
+    EXPECT_EQ(s.Set(routed, &floats), kOk);
+    // No window drew the world's first frame, which takes the new world's mark away.
+    s.registry->newWorldPending = false;
+    StepFrames(s, 1);
+    EXPECT_EQ(s.Get(heard, &value), kOk);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(s.Get(runs, &value), kOk);
+    EXPECT_EQ(value, 3);
+}
+
 TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {
     // The page keeps its objects alive while they are registered.
     PageObject listener, event, keyListener, stranger;
@@ -677,12 +768,12 @@ TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {
     EXPECT_EQ(listener.calls[0].arguments[0].object, &event);
     EXPECT_GT(listener.calls[0].arguments[1].doubleValue, 1.6e9);
 
-    // A list written whole is one event, as a route's delivery is.
+    // A list written whole: an event for each element, then the interpolator's own as it takes the list.
     Session::Field keys = s.GetField(s.Named("KEYS"), "key");
     Send(51, {&keys.index, keys.node, &keys.index, keys.node, &keyListener, nullptr});
     const std::vector<float> three = {0.1f, 0.2f, 0.3f};
     EXPECT_EQ(s.Set(keys, &three), kOk);
-    EXPECT_EQ(keyListener.calls.size(), 1u);
+    EXPECT_EQ(keyListener.calls.size(), 4u);
     std::vector<float>* stored = nullptr;
     EXPECT_EQ(s.Get(keys, &stored), kOk);
     ASSERT_NE(stored, nullptr);

@@ -63,11 +63,22 @@ template <class F> bool SAIReadList(void* field, void* destination) {
     return true;
 }
 
+// The list is emptied without an event and takes the caller's elements one at a time, each announced: a
+// listener hears the list grow to its new length. The field's own list, written back, is copied first.
 template <class F> bool SAIWriteList(void* field, const void* source) {
+    using Values = std::vector<typename F::ValueType>;
     auto* typed = SAIFieldAs<F>(field);
     if (!typed || !source)
         return false;
-    typed->GetValue() = *static_cast<const std::vector<typename F::ValueType>*>(source);
+    const auto* values = static_cast<const Values*>(source);
+    Values own;
+    if (values == &typed->GetValue()) {
+        own = *values;
+        values = &own;
+    }
+    typed->Clear();
+    for (const auto& value : *values)
+        typed->Append(value);
     return true;
 }
 
@@ -127,8 +138,8 @@ bool SAIReadValue(int type, void* field, void* destination) {
     }
 }
 
-// Writes store the value without an event: handing the field to its node sends the one event, as a route
-// does; without a node the field sends it itself.
+// Single values are stored without an event: handing the field to its node sends the one event, as a route
+// does; without a node the field sends it itself. Lists announce each element as they take it.
 // A node the field may hold: never the field's owner or one of the owner's ancestors.
 bool SAIAcceptsNode(SFGenericNode& field, NodeBase* node) {
     return !node || (!field.IsOwnerOrAncestor(node) && field.AcceptsNodeType(node->GetNodeType()));
@@ -185,20 +196,16 @@ bool SAIWriteValue(int type, void* field, const void* value) {
     }
 }
 
-template <class F> bool SAIListHasElements(const void* source) {
-    return source && !static_cast<const std::vector<typename F::ValueType>*>(source)->empty();
-}
-
-// Whether the field still has to announce the write: an empty list has nothing to announce, and a node
-// field announces a new node itself (and the node it holds already not at all).
-bool SAIWriteAnnounces(int type, const void* value) {
+// Whether the field still has to announce the write: a node field announces a new node itself (and the node
+// it holds already not at all), and a list each element it took.
+bool SAIWriteAnnounces(int type) {
     switch (type) {
     case FieldCode::SFNode:
+    case FieldCode::MFFloat:
+    case FieldCode::MFTime:
+    case FieldCode::MFString:
+    case FieldCode::MFDouble:
         return false;
-    case FieldCode::MFFloat: return SAIListHasElements<MF<float>>(value);
-    case FieldCode::MFTime: return SAIListHasElements<MF<double>>(value);
-    case FieldCode::MFString: return SAIListHasElements<MF<std::string>>(value);
-    case FieldCode::MFDouble: return SAIListHasElements<MF<double, FieldCode::MFDouble>>(value);
     default:
         return true;
     }
@@ -278,10 +285,9 @@ int32_t HandleSAIFieldMessage(uint32_t message, SAIRecord in, SAIRecord out) {
             return SAIResult::kRefused;
         auto* field = SAIHandle<NodeField>(in[0]);
         const int32_t type = SAIValue<int32_t>(in[1], -1);
-        const bool announces = SAIWriteAnnounces(type, in[3]);
         if (!field || !SAIWriteValue(type, field, in[3]))
             return SAIResult::kRefused;
-        if (!SAIDeliverField(SAIHandle<NodeBase>(in[4]), in[5], field) && announces)
+        if (!SAIDeliverField(SAIHandle<NodeBase>(in[4]), in[5], field) && SAIWriteAnnounces(type))
             field->SendEvent();
         return SAIResult::kOk;
     }

@@ -162,7 +162,7 @@ TEST(SAIFieldObject, NumberLists) {
     auto listener = MakeObject<PageListener>(std::vector<std::u16string>{u"readableFieldChanged"});
     EXPECT_EQ(Call(keys.Get(), u"addFieldEventListener", {Of(listener.Get())}), S_OK);
     EXPECT_EQ(Call(keys.Get(), u"setValue", {Floats({1.5f, 2.5f})}), S_OK);
-    EXPECT_EQ(listener->calls.size(), 1u) << "one event for the whole value";
+    EXPECT_EQ(listener->calls.size(), 3u) << "one event for each element, then the interpolator's own";
     Variant value = ValueOf(keys.Get());
     EXPECT_EQ(value.Type(), VT_ARRAY | VT_R4);
     EXPECT_EQ(NumbersOf(value), (std::vector<double>{1.5, 2.5}));
