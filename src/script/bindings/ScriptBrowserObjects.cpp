@@ -325,7 +325,7 @@ ScriptValue CreateScriptNodesFromText(ScriptInterpreter& interpreter, NodeBase* 
     NodeBase* const m_node = scriptNode;
     BrowserContext* browser = m_node ? m_node->GetBrowserContext() : nullptr;
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
-    std::vector<ScriptValue> nodes;
+    ScriptValueList nodes;
     if (!loader) {
         interpreter.Warning("Browser.createVrmlFromString() : no scene reader");
         return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode));
@@ -687,13 +687,13 @@ std::string ResolveScriptUrl(NodeBase* scriptNode, const std::string& url) {
     return UrlInfo(url, ScriptWorldBaseUrl(scriptNode)).GetUrl();
 }
 
-const std::vector<ScriptValue>* ScriptBrowserObject::_Strings(const ScriptValue& value) {
+const ScriptValueList* ScriptBrowserObject::_Strings(const ScriptValue& value) {
     auto* list = dynamic_cast<const ScriptFieldArray*>(value.GetObject());
     return list && list->GetKind() == FieldCode::MFString ? list->GetElementList() : nullptr;
 }
 
 std::string ScriptBrowserObject::_UrlText(const ScriptValue& value) {
-    if (const std::vector<ScriptValue>* list = _Strings(value))
+    if (const ScriptValueList* list = _Strings(value))
         return list->empty() ? std::string("undefined") : (*list)[0].ToString();
     return value.ToString();
 }
@@ -813,7 +813,7 @@ void ScriptBrowserObject::_LoadUrl(ScriptInterpreter& interpreter, const ScriptA
     std::vector<std::string> parameters;
     if (arguments.Count() == 2) {
         const ScriptValue parameter = arguments.Evaluate(1);
-        if (const std::vector<ScriptValue>* list = _Strings(parameter))
+        if (const ScriptValueList* list = _Strings(parameter))
             for (const ScriptValue& element : *list)
                 parameters.push_back(element.ToString());
         else

@@ -44,7 +44,7 @@ private:
     ScriptValue _Route(ScriptInterpreter& interpreter, const ScriptArguments& arguments, bool add);
     void _ReplaceWorld(ScriptInterpreter& interpreter, const ScriptArguments& arguments);
     // The strings of an MFString value, or null for any other value.
-    static const std::vector<ScriptValue>* _Strings(const ScriptValue& value);
+    static const ScriptValueList* _Strings(const ScriptValue& value);
     // The first URL of an MFString ("undefined" for an empty one), or the value's text.
     static std::string _UrlText(const ScriptValue& value);
     ScriptValue _LoadUrlString(const ScriptArguments& arguments);

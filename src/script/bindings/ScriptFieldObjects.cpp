@@ -392,7 +392,7 @@ void ScriptFieldValue::SetElement(ScriptInterpreter&, int64_t index, const Scrip
     m_values[static_cast<size_t>(index)] = value.ToDouble();
 }
 
-void ScriptFieldValue::GetKeys(std::vector<ScriptValue>& keys) const {
+void ScriptFieldValue::GetKeys(ScriptValueList& keys) const {
     for (int64_t i = 0; i < GetElementCount(); ++i)
         keys.push_back(ScriptValue::String(std::to_string(i)));
 }
@@ -468,8 +468,8 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
                 if (h < 0)
                     h += 360;
             }
-            std::vector<ScriptValue> list{ScriptValue::Double(h), ScriptValue::Double(s),
-                                          ScriptValue::Double(maximum)};
+            ScriptValueList list{ScriptValue::Double(h), ScriptValue::Double(s),
+                                 ScriptValue::Double(maximum)};
             if (alpha)
                 list.push_back(ScriptValue::Double(static_cast<float>(m_values[3])));
             return ScriptValue::Object(new ScriptArrayObject(std::move(list)));
@@ -790,7 +790,7 @@ ScriptValue ScriptFieldArray::AssignedFieldValue(ScriptInterpreter& interpreter,
         if (single_value->GetKind() == single)
             return oneElement(single_value->Detached());
         if (m_kind == FieldCode::MFFloat && single_value->GetKind() == FieldCode::SFMatrix4f) {
-            std::vector<ScriptValue> numbers;
+            ScriptValueList numbers;
             for (double component : single_value->Components())
                 numbers.push_back(ScriptValue::Double(component));
             return ScriptValue::Object(new ScriptFieldArray(m_kind, std::move(numbers)));
@@ -799,7 +799,7 @@ ScriptValue ScriptFieldArray::AssignedFieldValue(ScriptInterpreter& interpreter,
     }
     // A script Array is taken element by element.
     if (object && object->GetTypeCode() == ScriptTypeCode::ScriptArray) {
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         for (const ScriptValue& element : *object->GetElementList())
             elements.push_back(ScriptElementOf(single, element));
         return ScriptValue::Object(new ScriptFieldArray(m_kind, std::move(elements)));
@@ -885,10 +885,10 @@ ScriptValue ScriptFieldArray::SlotValueForStore(const ScriptValue& value, const 
 
 void ScriptFieldArray::_Unshare() {
     if (m_elements.use_count() > 1)
-        m_elements = std::make_shared<std::vector<ScriptValue>>(*m_elements);
+        m_elements = std::make_shared<ScriptValueList>(*m_elements);
 }
 
-void ScriptFieldArray::GetKeys(std::vector<ScriptValue>& keys) const {
+void ScriptFieldArray::GetKeys(ScriptValueList& keys) const {
     for (size_t i = 0; i < (*m_elements).size(); ++i)
         keys.push_back(ScriptValue::String(std::to_string(i)));
 }
@@ -920,7 +920,7 @@ bool ScriptBindingFieldToValue(const NodeField& field, NodeBase* scriptNode, Scr
 #undef KELVRA_SCRIPT_SINGLE_CASE
 #define KELVRA_SCRIPT_MULTIPLE_CASE(Code, Type)                                                              \
     case FieldCode::Code + FieldCode::MultipleOffset: {                                                      \
-        std::vector<ScriptValue> elements;                                                                   \
+        ScriptValueList elements;                                                                            \
         for (const Type& element : static_cast<const MF<Type>&>(field).GetValue())                           \
             elements.push_back(FieldCompositeOf(FieldCode::Code, element));                                  \
         value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));                        \
@@ -929,7 +929,7 @@ bool ScriptBindingFieldToValue(const NodeField& field, NodeBase* scriptNode, Scr
         KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_MULTIPLE_CASE)
 #undef KELVRA_SCRIPT_MULTIPLE_CASE
     case FieldCode::MFBool: {
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         const PackedBoolArray& bits = static_cast<const MF<bool>&>(field).GetValue();
         for (size_t i = 0; i < bits.size(); ++i)
             elements.push_back(ScriptValue::Boolean(bits.Get(i)));
@@ -945,7 +945,7 @@ bool ScriptBindingFieldToValue(const NodeField& field, NodeBase* scriptNode, Scr
         return true;
     }
     case FieldCode::MFNode: {
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         for (const SPtr<NodeBase>& node : static_cast<const MFGenericNode&>(field).GetNodes())
             elements.push_back(ScriptValue::Object(new ScriptNodeObject(node.Get(), scriptNode)));
         value = ScriptValue::Object(new ScriptFieldArray(type, std::move(elements)));
@@ -1009,13 +1009,13 @@ NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bo
     auto listOf = [&]() {
         const ScriptObjectBase* object = value.GetObject();
         if (auto* other = dynamic_cast<const ScriptFieldArray*>(object); other && other->GetKind() != fieldType)
-            return std::vector<ScriptValue>();
-        const std::vector<ScriptValue>* list = object ? object->GetElementList() : nullptr;
+            return ScriptValueList();
+        const ScriptValueList* list = object ? object->GetElementList() : nullptr;
         if (list)
             return *list;
         if (value.IsUndefined() || value.IsNull())
-            return std::vector<ScriptValue>();
-        return std::vector<ScriptValue>{value};
+            return ScriptValueList();
+        return ScriptValueList{value};
     };
     switch (fieldType) {
 #define KELVRA_SCRIPT_SINGLE_CASE(Code, Type)                                                                \
@@ -1115,7 +1115,7 @@ ScriptValue ConstructScriptRotation(const ScriptArguments& arguments) {
             arguments.Evaluate(i);
         return result;
     }
-    std::vector<ScriptValue> given;
+    ScriptValueList given;
     for (size_t i = 0; i < count; ++i)
         given.push_back(arguments.Evaluate(i));
     if (count == 1 && ConstructedCopy(kind, given[0], result))
@@ -1189,7 +1189,7 @@ bool ConstructScriptFieldValue(ScriptInterpreter& interpreter, const std::string
     if (kind >= FieldCode::MultipleOffset &&
         (IsPlainFieldElement(single) || ScriptComponentCount(single) > 0 || single == FieldCode::SFNode)) {
         interpreter.CheckLength(static_cast<int64_t>(count), "array length");
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         for (size_t i = 0; i < count; ++i) {
             ScriptValue value = arguments.Evaluate(i);
             // A lone list of this very kind is copied, its elements shared; any other value is one element.

@@ -63,7 +63,7 @@ public:
     ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index) override;
     void SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) override;
     int64_t GetElementCount() const override;
-    void GetKeys(std::vector<ScriptValue>& keys) const override;
+    void GetKeys(ScriptValueList& keys) const override;
     bool Equals(const ScriptValue& other) const override;
     // A field of this type takes only a value of its own kind; others leave it as it is.
     ScriptValue AssignedFieldValue(ScriptInterpreter&, const ScriptValue& value) override {
@@ -137,7 +137,7 @@ public:
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;
-    void GetKeys(std::vector<ScriptValue>& keys) const override;
+    void GetKeys(ScriptValueList& keys) const override;
     bool Equals(const ScriptValue& other) const override;
     // A value for the Script node of ScriptNodeOwnerScope when one is open, else the value itself.
     ScriptValue DeepCopy(int depth) const override;
@@ -193,9 +193,9 @@ ScriptValue ScriptHostCopyForOwner(const T& object, const NodeBase* scriptNode, 
 class ScriptFieldArray : public ScriptObjectBase {
 public:
     explicit ScriptFieldArray(int fieldType)
-        : m_kind(fieldType), m_elements(std::make_shared<std::vector<ScriptValue>>()) {}
-    ScriptFieldArray(int fieldType, std::vector<ScriptValue> elements)
-        : m_kind(fieldType), m_elements(std::make_shared<std::vector<ScriptValue>>(std::move(elements))) {}
+        : m_kind(fieldType), m_elements(std::make_shared<ScriptValueList>()) {}
+    ScriptFieldArray(int fieldType, ScriptValueList elements)
+        : m_kind(fieldType), m_elements(std::make_shared<ScriptValueList>(std::move(elements))) {}
 
     int GetTypeCode() const override { return kScriptFieldTypeBase + m_kind; }
     std::string GetClassName() const override { return ScriptFieldClassName(m_kind); }
@@ -222,9 +222,9 @@ public:
     ScriptValue* GetElementSlot(ScriptInterpreter& interpreter, int64_t index) override;
     void SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) override;
     int64_t GetElementCount() const override { return static_cast<int64_t>(m_elements->size()); }
-    void GetKeys(std::vector<ScriptValue>& keys) const override;
+    void GetKeys(ScriptValueList& keys) const override;
     bool Equals(const ScriptValue& other) const override;
-    const std::vector<ScriptValue>* GetElementList() const override { return m_elements.get(); }
+    const ScriptValueList* GetElementList() const override { return m_elements.get(); }
     ScriptValue SlotValueForStore(const ScriptValue& value, const ScriptValue& current) override;
 
     int GetKind() const { return m_kind; }
@@ -237,7 +237,7 @@ private:
     int m_kind;
     // Shared by the copies of a list (a store, new MFFloat(a)): an element written in place through one is
     // seen through the others until one of them changes its length or order or has an element replaced.
-    std::shared_ptr<std::vector<ScriptValue>> m_elements;
+    std::shared_ptr<ScriptValueList> m_elements;
 };
 
 // The default script value of a single-value field type that is not a plain number, boolean or text.

@@ -17,7 +17,7 @@ namespace {
 constexpr int64_t kMaxScriptImagePixels = int64_t(1) << 24;
 
 ScriptValue ImagePixelList(const std::vector<int32_t>& pixels) {
-    std::vector<ScriptValue> elements;
+    ScriptValueList elements;
     elements.reserve(pixels.size());
     for (int32_t pixel : pixels)
         elements.push_back(ScriptValue::Integer(pixel));
@@ -71,7 +71,7 @@ int ScriptImageValue::GetTypeCode() const {
 
 int32_t ScriptImageValue::_Pixel(int64_t index) const {
     const ScriptObjectBase* list = m_pixels.GetObject();
-    const std::vector<ScriptValue>* elements = list ? list->GetElementList() : nullptr;
+    const ScriptValueList* elements = list ? list->GetElementList() : nullptr;
     if (!elements || index < 0 || index >= static_cast<int64_t>(elements->size()))
         return 0;
     return (*elements)[static_cast<size_t>(index)].ToInt32();
@@ -124,7 +124,7 @@ void ScriptImageValue::_Resize(ScriptInterpreter& interpreter) {
     if (!list || list->GetKind() != FieldCode::MFInt32) {
         std::vector<int32_t> pixels;
         if (const ScriptObjectBase* other = m_pixels.GetObject())
-            if (const std::vector<ScriptValue>* elements = other->GetElementList())
+            if (const ScriptValueList* elements = other->GetElementList())
                 for (const ScriptValue& element : *elements)
                     pixels.push_back(element.ToInt32());
         m_pixels = ImagePixelList(pixels);
@@ -204,7 +204,7 @@ ScriptValue ConstructScriptImage(const ScriptArguments& arguments) {
         values[i] = arguments.Evaluate(i);
     // The pixels come as an MFInt32 only.
     const auto* list = dynamic_cast<const ScriptFieldArray*>(values[3].GetObject());
-    const std::vector<ScriptValue>* elements = list && list->GetKind() == FieldCode::MFInt32 ? list->GetElementList() : nullptr;
+    const ScriptValueList* elements = list && list->GetKind() == FieldCode::MFInt32 ? list->GetElementList() : nullptr;
     if (!elements)
         return ScriptValue();
     std::vector<int32_t> pixels;

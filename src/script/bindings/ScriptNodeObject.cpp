@@ -205,7 +205,7 @@ ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int, co
         return SceneTextOf(GetNode(), place, name == "toVRMLString" ? "vrml" : "x3d");
     }
     if (name == "getFieldDefinitions") {
-        std::vector<ScriptValue> definitions;
+        ScriptValueList definitions;
         const NodeData* data = GetNode() ? GetNode()->GetNodeData() : nullptr;
         for (size_t i = 0; data && i < data->GetEntryCount(); ++i)
             if (const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i)))
@@ -233,7 +233,7 @@ ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int, co
     if (name == "getNodeType") {
         std::vector<int> types;
         GetNode()->GetTypes(types);
-        std::vector<ScriptValue> codes;
+        ScriptValueList codes;
         for (int type : types)
             codes.push_back(ScriptValue::Integer(type));
         return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFInt32, std::move(codes)));
@@ -247,14 +247,14 @@ ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int, co
         if (owner && owner->GetNodeType() != NodeTypeRootNode)
             owners.emplace_back(owner, std::max<size_t>(1, ScriptNodeHolder::ValuesHeldThrough(link)));
     }
-    std::vector<ScriptValue> parents;
+    ScriptValueList parents;
     for (const auto& [owner, count] : owners)
         for (size_t i = 0; i < count; ++i)
             parents.push_back(ScriptValue::Object(new ScriptNodeObject(owner, m_scriptNode)));
     return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode, std::move(parents)));
 }
 
-void ScriptNodeObject::GetKeys(std::vector<ScriptValue>& keys) const {
+void ScriptNodeObject::GetKeys(ScriptValueList& keys) const {
     const NodeData* data = GetNode() ? GetNode()->GetNodeData() : nullptr;
     for (size_t i = 0; data && i < data->GetEntryCount(); ++i)
         if (const FieldData* entry = data->GetEntry(static_cast<uint16_t>(i)))

@@ -69,7 +69,7 @@ ScriptValue SceneComponentValue(const std::string& name, int32_t level, const st
 }
 
 ScriptValue SceneComponentArray(const std::vector<ComponentInfo>& components) {
-    std::vector<ScriptValue> elements;
+    ScriptValueList elements;
     elements.reserve(components.size());
     for (const ComponentInfo& info : components)
         elements.push_back(
@@ -134,7 +134,7 @@ ScriptValue ScriptProfileComponentObject::GetMember(ScriptInterpreter& interpret
 }
 
 ScriptValue MakeScriptProfileInfoArray() {
-    std::vector<ScriptValue> elements;
+    ScriptValueList elements;
     for (const ProfileInfo& info : GetSupportedProfiles())
         elements.push_back(ScriptValue::Object(new ScriptProfileComponentObject(
             true, info.GetName(), info.GetLevel(), info.GetTitle(), info.GetProviderUrl())));
@@ -262,7 +262,7 @@ ScriptValue ScriptProtoDeclarationObject::GetMember(ScriptInterpreter& interpret
     if (name == "loadState")
         return ScriptValue::Integer(6);
     if (name == "fields") {
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         const NodeData* table = declaration ? declaration->GetNodeData() : nullptr;
         if (table)
             for (const FieldData* entry : table->GetEntries())
@@ -274,7 +274,7 @@ ScriptValue ScriptProtoDeclarationObject::GetMember(ScriptInterpreter& interpret
                                                         "FieldDefinitionArray", std::move(elements)));
     }
     if (name == "urls") {
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         if (declaration && declaration->IsExternProto())
             for (const UrlEntry& entry : declaration->GetUrl().GetValue())
                 elements.push_back(ScriptValue::String(entry.url));
@@ -356,7 +356,7 @@ ScriptValue ScriptSceneObject::GetMember(ScriptInterpreter& interpreter, int, co
     if (name == "components") {
         const std::vector<std::string>& names = info.GetComponentNames();
         const std::vector<int32_t>& levels = info.GetComponentLevels();
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         for (size_t i = 0; i < names.size() && i < levels.size(); ++i)
             elements.push_back(SceneComponentValue(names[i], levels[i], names[i], kProviderUrl));
         return ScriptValue::Object(new ScriptNamedArray(ScriptSceneTypeCode::ComponentInfoArray,
@@ -365,7 +365,7 @@ ScriptValue ScriptSceneObject::GetMember(ScriptInterpreter& interpreter, int, co
     if (name == "worldURL")
         return ScriptValue::String(ScriptShownWorldUrl(m_scriptNode, scene));
     if (name == "rootNodes") {
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         if (auto* root = dynamic_cast<RootNode*>(scene))
             for (const SPtr<NodeBase>& node : root->GetChildren().GetNodes())
                 elements.push_back(SceneNodeValue(node.Get(), m_scriptNode));
@@ -373,7 +373,7 @@ ScriptValue ScriptSceneObject::GetMember(ScriptInterpreter& interpreter, int, co
     }
     if (name == "protos" || name == "externprotos") {
         const bool wantExtern = name == "externprotos";
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         if (space)
             for (const SPtr<ProtoDefinition>& declaration : space->GetProtoList().GetDeclarations())
                 if (declaration && declaration->IsExternProto() == wantExtern)
@@ -386,7 +386,7 @@ ScriptValue ScriptSceneObject::GetMember(ScriptInterpreter& interpreter, int, co
                                                         "ProtoDeclarationArray", std::move(elements)));
     }
     if (name == "routes") {
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         if (space) {
             const RouteVector& routes = space->GetRouteVector();
             for (size_t i = 0; i < routes.Size(); ++i)

@@ -38,7 +38,7 @@ enum : int {
 // index and a length to read, written in brackets; it has no list methods and its length cannot be set.
 class ScriptNamedArray : public ScriptArrayObject {
 public:
-    ScriptNamedArray(int typeCode, const char* className, std::vector<ScriptValue> elements = {})
+    ScriptNamedArray(int typeCode, const char* className, ScriptValueList elements = {})
         : ScriptArrayObject(std::move(elements)), m_typeCode(typeCode), m_className(className) {}
 
     int GetTypeCode() const override { return m_typeCode; }

@@ -129,7 +129,7 @@ bool CallScriptVertexTransform(ScriptInterpreter& interpreter, ScriptFieldArray&
     const size_t required = weighted ? 4 : 2;
     if (arguments.Count() < required)
         return true;
-    std::vector<ScriptValue> values;
+    ScriptValueList values;
     for (size_t i = 0; i < required; ++i)
         values.push_back(arguments.Evaluate(i));
     const ScriptFieldArray* pointList = ListOfKind(values[0], FieldCode::MFVec3f);

@@ -206,7 +206,7 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
 }
 
 bool OScript::_CallEngineFunction(const std::string& name, size_t maxParameters, const char* tooManyText,
-                                  std::vector<ScriptValue> arguments, const char* uncaughtText) {
+                                  ScriptValueList arguments, const char* uncaughtText) {
     // A script stopped earlier still gets its shutdown.
     if (IsFailed() && name != "shutdown")
         return false;
@@ -246,7 +246,7 @@ bool OScript::ProcessEvent(const std::string& fieldName, const NodeField* value,
             return false;
         name = "set_" + fieldName;
     }
-    std::vector<ScriptValue> arguments;
+    ScriptValueList arguments;
     arguments.push_back(value ? FieldToScriptValue(*value, m_node) : ScriptValue());
     arguments.push_back(ScriptValue::Double(_EventTime()));
     return _CallEngineFunction(name, 2, "functionName declared with more than two argument!", std::move(arguments),

@@ -68,7 +68,7 @@ private:
     BrowserContext* _Context() const;
     double _EventTime() const;
     bool _CallEngineFunction(const std::string& name, size_t maxParameters, const char* tooManyText,
-                             std::vector<ScriptValue> arguments, const char* uncaughtText);
+                             ScriptValueList arguments, const char* uncaughtText);
 
     NodeBase* m_node;
     uint32_t m_startLine;

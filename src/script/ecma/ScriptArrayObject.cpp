@@ -18,8 +18,8 @@ int64_t ArrayPosition(const ScriptValue& value, int64_t length) {
 
 // Merge sort on a copy: a comparer that answers inconsistently, or changes the array, cannot
 // make it read outside the list.
-template <class Less> void ArrayMergeSort(std::vector<ScriptValue>& values, Less less) {
-    std::vector<ScriptValue> buffer(values.size());
+template <class Less> void ArrayMergeSort(ScriptValueList& values, Less less) {
+    ScriptValueList buffer(values.size());
     for (size_t width = 1; width < values.size(); width *= 2) {
         for (size_t start = 0; start < values.size(); start += 2 * width) {
             size_t middle = std::min(start + width, values.size());
@@ -135,7 +135,7 @@ void ScriptArrayObject::SetElement(ScriptInterpreter& interpreter, int64_t index
         *slot = value;
 }
 
-void ScriptArrayObject::GetKeys(std::vector<ScriptValue>& keys) const {
+void ScriptArrayObject::GetKeys(ScriptValueList& keys) const {
     for (size_t i = 0; i < m_elements.size(); ++i)
         keys.push_back(ScriptValue::String(std::to_string(i)));
 }
@@ -161,11 +161,11 @@ bool ScriptArrayObject::HasMethod(const std::string& name) const {
 }
 
 void ScriptArrayObject::_Sort(ScriptInterpreter& interpreter, const ScriptValue& comparer) {
-    std::vector<ScriptValue> values = m_elements;
+    ScriptValueList values = m_elements;
     // Undefined elements go last, unsorted among themselves.
     auto firstUndefined = std::stable_partition(values.begin(), values.end(),
                                                 [](const ScriptValue& v) { return !v.IsUndefined(); });
-    std::vector<ScriptValue> defined(values.begin(), firstUndefined);
+    ScriptValueList defined(values.begin(), firstUndefined);
     size_t undefinedCount = static_cast<size_t>(values.end() - firstUndefined);
     if (comparer.IsUndefined()) {
         ArrayMergeSort(defined, [&](const ScriptValue& a, const ScriptValue& b) {
@@ -174,7 +174,7 @@ void ScriptArrayObject::_Sort(ScriptInterpreter& interpreter, const ScriptValue&
         });
     } else {
         ArrayMergeSort(defined, [&](const ScriptValue& a, const ScriptValue& b) {
-            std::vector<ScriptValue> pair{a, b};
+            ScriptValueList pair{a, b};
             return interpreter.CallFunctionValue(comparer, pair, interpreter.GetGlobalObject(), "sort").ToDouble() < 0;
         });
     }
@@ -206,7 +206,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
         return ScriptValue::String(Join(separator));
     }
     case ScriptMethod::Push: {
-        std::vector<ScriptValue> values;
+        ScriptValueList values;
         for (size_t i = 0; i < count; ++i)
             values.push_back(ScriptValueForStore(arguments.Evaluate(i), this));
         interpreter.CheckLength(static_cast<int64_t>(m_elements.size() + values.size()), "array length");
@@ -228,7 +228,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
         return first;
     }
     case ScriptMethod::Unshift: {
-        std::vector<ScriptValue> values;
+        ScriptValueList values;
         for (size_t i = 0; i < count; ++i)
             values.push_back(ScriptValueForStore(arguments.Evaluate(i), this));
         interpreter.CheckLength(static_cast<int64_t>(m_elements.size() + values.size()), "array length");
@@ -239,7 +239,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
         std::reverse(m_elements.begin(), m_elements.end());
         return self.Get();
     case ScriptMethod::Concat: {
-        std::vector<ScriptValue> values = m_elements;
+        ScriptValueList values = m_elements;
         for (size_t i = 0; i < count; ++i) {
             ScriptValue value = arguments.Evaluate(i);
             ScriptObjectBase* object = value.GetObject();
@@ -266,7 +266,7 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
         int64_t size = static_cast<int64_t>(m_elements.size());
         start = std::min(start, size);
         end = std::min(end, size);
-        std::vector<ScriptValue> values;
+        ScriptValueList values;
         if (end > start)
             values.assign(m_elements.begin() + start, m_elements.begin() + end);
         return ScriptValue::Object(new ScriptArrayObject(std::move(values)));
@@ -278,14 +278,14 @@ ScriptValue ScriptArrayObject::CallMethod(ScriptInterpreter& interpreter, int co
             deleteCount = std::clamp<int64_t>(arguments.Evaluate(1).ToIndex(), 0, length - start);
         else if (count == 1)
             deleteCount = length - start;
-        std::vector<ScriptValue> inserted;
+        ScriptValueList inserted;
         for (size_t i = 2; i < count; ++i)
             inserted.push_back(ScriptValueForStore(arguments.Evaluate(i), this));
         int64_t size = static_cast<int64_t>(m_elements.size());
         start = std::min(start, size);
         deleteCount = std::min(deleteCount, size - start);
         interpreter.CheckLength(size - deleteCount + static_cast<int64_t>(inserted.size()), "array length");
-        std::vector<ScriptValue> removed(m_elements.begin() + start, m_elements.begin() + start + deleteCount);
+        ScriptValueList removed(m_elements.begin() + start, m_elements.begin() + start + deleteCount);
         m_elements.erase(m_elements.begin() + start, m_elements.begin() + start + deleteCount);
         m_elements.insert(m_elements.begin() + start, inserted.begin(), inserted.end());
         return ScriptValue::Object(new ScriptArrayObject(std::move(removed)));

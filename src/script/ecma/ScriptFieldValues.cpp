@@ -21,7 +21,7 @@ namespace {
 
 // A list field's value: the list value of the field's own type (MFURL reads as MFString).
 template <class Field, class Convert> ScriptValue ScriptArrayOfField(const NodeField& field, Convert convert) {
-    std::vector<ScriptValue> elements;
+    ScriptValueList elements;
     for (const auto& value : static_cast<const Field&>(field).GetValue())
         elements.push_back(convert(value));
     const int kind = field.GetType() == FieldCode::MFURL ? FieldCode::MFString : field.GetType();
@@ -30,13 +30,13 @@ template <class Field, class Convert> ScriptValue ScriptArrayOfField(const NodeF
 
 // The elements of a list of the field's kind or of a script Array, or of a single value taken as a list of
 // one; a list of another field kind gives none.
-std::vector<ScriptValue> ScriptListElements(const ScriptValue& value, int typeCode) {
+ScriptValueList ScriptListElements(const ScriptValue& value, int typeCode) {
     ScriptObjectBase* object = value.GetObject();
     if (auto* list = dynamic_cast<ScriptFieldArray*>(object)) {
         const int kind = typeCode == FieldCode::MFURL ? FieldCode::MFString : typeCode;
-        return list->GetKind() == kind ? *list->GetElementList() : std::vector<ScriptValue>();
+        return list->GetKind() == kind ? *list->GetElementList() : ScriptValueList();
     }
-    if (const std::vector<ScriptValue>* list = object ? object->GetElementList() : nullptr)
+    if (const ScriptValueList* list = object ? object->GetElementList() : nullptr)
         return *list;
     if (value.IsUndefined() || value.IsNull())
         return {};

@@ -168,7 +168,7 @@ bool ScriptInterpreter::CallGlobalFunction(const std::string& name, const Script
         double time = count < 2 ? ScriptDate::Now() : ScriptDate::FromFields(*this, arguments, true);
         result = ScriptValue::Object(new ScriptDate(time));
     } else if (name == "Array") {
-        std::vector<ScriptValue> values;
+        ScriptValueList values;
         for (size_t i = 0; i < count; ++i)
             values.push_back(arguments.Evaluate(i));
         // A whole number is a length; any other lone number (2.5) is the one element.

@@ -265,13 +265,13 @@ bool ScriptInterpreter::RunProgram(std::unique_ptr<ScriptStatementBlock> program
     return _Run([&] { block.Execute(*this); });
 }
 
-bool ScriptInterpreter::CallFunction(const std::string& name, const std::vector<ScriptValue>& arguments,
+bool ScriptInterpreter::CallFunction(const std::string& name, const ScriptValueList& arguments,
                                      ScriptValue* result, const char* uncaughtText) {
     const ScriptFunction* function = GetFunction(name);
     if (!function)
         return false;
     return _Run([&] {
-        std::vector<ScriptValue> values = arguments;
+        ScriptValueList values = arguments;
         ScriptValue thisValue = m_globalObject;
         ScriptValue value = Invoke(*function, values, thisValue);
         if (result)
@@ -319,7 +319,7 @@ ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, ScriptValu
     // Most functions have few locals: keep them on the native stack.
     constexpr size_t kInlineLocals = 8;
     ScriptValue inlineLocals[kInlineLocals];
-    std::vector<ScriptValue> heapLocals;
+    ScriptValueList heapLocals;
     ScriptValue* locals = inlineLocals;
     if (function.locals.size() > kInlineLocals) {
         heapLocals.resize(function.locals.size());
@@ -328,7 +328,7 @@ ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, ScriptValu
     // From compatibility version 2.3 on, an object argument is the caller's own: the parameter's slot
     // and the list below hold it for the call without making it shared, so changes reach the caller.
     struct ParameterHolds {
-        std::vector<ScriptValue> objects;
+        ScriptValueList objects;
         ~ParameterHolds() {
             for (const ScriptValue& object : objects)
                 object.GetObject()->AddHolds(-2);
@@ -372,7 +372,7 @@ ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, ScriptValu
     return result;
 }
 
-ScriptValue ScriptInterpreter::CallFunctionValue(const ScriptValue& callee, std::vector<ScriptValue>& arguments,
+ScriptValue ScriptInterpreter::CallFunctionValue(const ScriptValue& callee, ScriptValueList& arguments,
                                                  const ScriptValue& thisValue, const std::string& nameForReport) {
     ScriptObjectBase* object = callee.GetObject();
     if (object && object->GetTypeCode() == ScriptTypeCode::Function) {
@@ -397,7 +397,7 @@ ScriptValue ScriptInterpreter::EvaluateArgument(const ScriptExpression& expressi
     return expression.Evaluate(*this);
 }
 
-void ScriptInterpreter::EvaluateAll(const ScriptExpressionList& expressions, std::vector<ScriptValue>& values) {
+void ScriptInterpreter::EvaluateAll(const ScriptExpressionList& expressions, ScriptValueList& values) {
     values.reserve(expressions.size());
     for (const auto& expression : expressions)
         values.push_back(EvaluateArgument(*expression));
@@ -755,7 +755,7 @@ ScriptValue ScriptInterpreter::CallNamed(int64_t index, int localSlot, bool insi
     }
     if (localSlot >= 0) {
         ScriptValue callee = m_frame->locals[localSlot];
-        std::vector<ScriptValue> values;
+        ScriptValueList values;
         EvaluateAll(arguments, values);
         return CallFunctionValue(callee, values, m_globalObject, identifier.name);
     }
@@ -772,14 +772,14 @@ ScriptValue ScriptInterpreter::CallNamed(int64_t index, int localSlot, bool insi
                 values[i] = EvaluateArgument(*arguments[i]);
             return Invoke(function, values, arguments.size(), thisValue);
         }
-        std::vector<ScriptValue> values;
+        ScriptValueList values;
         EvaluateAll(arguments, values);
         return Invoke(function, values, thisValue);
     }
     if (holdsOther && identifier.value.GetObject() &&
         identifier.value.GetObject()->GetTypeCode() == ScriptTypeCode::Function) {
         ScriptValue callee = identifier.value;
-        std::vector<ScriptValue> values;
+        ScriptValueList values;
         EvaluateAll(arguments, values);
         return CallFunctionValue(callee, values, m_globalObject, identifier.name);
     }
@@ -843,7 +843,7 @@ ScriptValue ScriptInterpreter::ConstructByFunction(const std::string& className,
                 values[i] = EvaluateArgument(*expressions[i]);
             result = Invoke(function, values, expressions.size(), object);
         } else {
-            std::vector<ScriptValue> values;
+            ScriptValueList values;
             EvaluateAll(expressions, values);
             result = Invoke(function, values, object);
         }

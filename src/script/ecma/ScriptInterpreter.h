@@ -75,7 +75,7 @@ public:
     bool RunProgram(std::unique_ptr<ScriptStatementBlock> program);
     // Calls a declared function with argument values; false when there is none or it failed. An exception
     // nothing caught is logged after `uncaughtText`.
-    bool CallFunction(const std::string& name, const std::vector<ScriptValue>& arguments, ScriptValue* result = nullptr,
+    bool CallFunction(const std::string& name, const ScriptValueList& arguments, ScriptValue* result = nullptr,
                       const char* uncaughtText = "Unhandeled exception caught: ");
     // Whether a limit stopped the last run (as opposed to an exception the script threw).
     bool WasStopped() const { return m_stopped; }
@@ -104,7 +104,7 @@ public:
     Frame& CurrentFrame() { return *m_frame; }
     // The local slots of the running function (null at top level).
     ScriptValue* Locals() const { return m_locals; }
-    std::vector<ScriptValue>& WithObjects() { return m_withObjects; }
+    ScriptValueList& WithObjects() { return m_withObjects; }
     ScriptValue& ReturnValue() { return m_returnValue; }
     // Counts work (a loop turn, a call, or `work` units of a costly operation) and stops a script that
     // runs too long or takes too much memory.
@@ -116,9 +116,9 @@ public:
     // The interpreter running on this thread, innermost first; null outside scripts.
     static ScriptInterpreter* Running();
     // Calls a function value or a declared function with values already evaluated.
-    ScriptValue CallFunctionValue(const ScriptValue& callee, std::vector<ScriptValue>& arguments,
+    ScriptValue CallFunctionValue(const ScriptValue& callee, ScriptValueList& arguments,
                                   const ScriptValue& thisValue, const std::string& nameForReport);
-    ScriptValue Invoke(const ScriptFunction& function, std::vector<ScriptValue>& arguments, ScriptValue& thisValue) {
+    ScriptValue Invoke(const ScriptFunction& function, ScriptValueList& arguments, ScriptValue& thisValue) {
         return Invoke(function, arguments.data(), arguments.size(), thisValue);
     }
     // The arguments are moved into the call's parameters.
@@ -156,7 +156,7 @@ public:
     ScriptValue ConstructByFunction(const std::string& className, int64_t identifier,
                                     const ScriptExpressionList& arguments);
     bool CallGlobalFunction(const std::string& name, const ScriptArguments& arguments, ScriptValue& result);
-    void EvaluateAll(const ScriptExpressionList& expressions, std::vector<ScriptValue>& values);
+    void EvaluateAll(const ScriptExpressionList& expressions, ScriptValueList& values);
 
     // Throws a new error object of that kind.
     [[noreturn]] void ThrowError(const std::string& name, const std::string& message);
@@ -185,7 +185,7 @@ private:
     bool m_shareArguments = true;
     // Where the innermost call was when a stop unwound the calls.
     std::string m_stopLocation;
-    std::vector<ScriptValue> m_withObjects;
+    ScriptValueList m_withObjects;
     ScriptValue m_returnValue;
     ScriptValue m_globalObject;
     uint32_t m_ticks = 0;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace core {
 
@@ -16,6 +17,25 @@ public:
 private:
     // Counted at every allocation of a value, so a plain count: the interpreter runs on the main thread.
     static int64_t s_bytes;
+};
+
+// Hands out storage counted in ScriptMemory: the interpreter's lists take it, so that what they hold counts
+// against a run's memory limit.
+template <class T> struct CountedAllocator {
+    using value_type = T;
+
+    CountedAllocator() noexcept = default;
+    template <class Other> CountedAllocator(const CountedAllocator<Other>&) noexcept {}
+
+    T* allocate(size_t count) {
+        ScriptMemory::Took(count * sizeof(T));
+        return static_cast<T*>(::operator new(count * sizeof(T)));
+    }
+    void deallocate(T* values, size_t count) noexcept {
+        ScriptMemory::Gave(count * sizeof(T));
+        ::operator delete(values, count * sizeof(T));
+    }
+    friend bool operator==(const CountedAllocator&, const CountedAllocator&) noexcept { return true; }
 };
 
 } // namespace core

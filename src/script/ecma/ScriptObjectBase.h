@@ -133,9 +133,9 @@ public:
     virtual void SetElement(ScriptInterpreter& /*interpreter*/, int64_t /*index*/, const ScriptValue& /*value*/) {}
     virtual int64_t GetElementCount() const { return 0; }
     // The stored elements of list values (Array, the multiple-value fields); null for other objects.
-    virtual const std::vector<ScriptValue>* GetElementList() const { return nullptr; }
+    virtual const ScriptValueList* GetElementList() const { return nullptr; }
     // The names a for-in statement visits: members, or the indices of elements.
-    virtual void GetKeys(std::vector<ScriptValue>& /*keys*/) const {}
+    virtual void GetKeys(ScriptValueList& /*keys*/) const {}
     // Called like a function (String(x), Number(x)); false for objects that cannot be called.
     virtual bool CallAsFunction(ScriptInterpreter& /*interpreter*/, const ScriptArguments& /*arguments*/,
                                 ScriptValue& /*result*/) {

@@ -185,7 +185,7 @@ ScriptValue ScriptGenericObject::CallMethod(ScriptInterpreter& interpreter, int 
     if (index >= 0) {
         ScriptValue member = m_members[static_cast<size_t>(index)].second;
         if (member.GetObject() && member.GetObject()->GetTypeCode() == ScriptTypeCode::Function) {
-            std::vector<ScriptValue> values;
+            ScriptValueList values;
             for (size_t i = 0; i < arguments.Count(); ++i)
                 values.push_back(arguments.Evaluate(i));
             // The object itself is `this`: what the method assigns to its members stays in the object.
@@ -201,7 +201,7 @@ ScriptValue ScriptGenericObject::CallMethod(ScriptInterpreter& interpreter, int 
     return ScriptValue();
 }
 
-void ScriptGenericObject::GetKeys(std::vector<ScriptValue>& keys) const {
+void ScriptGenericObject::GetKeys(ScriptValueList& keys) const {
     for (const auto& member : m_members)
         keys.push_back(ScriptValue::String(member.first));
 }

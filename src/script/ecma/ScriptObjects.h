@@ -35,7 +35,7 @@ public:
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;
-    void GetKeys(std::vector<ScriptValue>& keys) const override;
+    void GetKeys(ScriptValueList& keys) const override;
 
 private:
     int64_t _Find(const std::string& name) const;
@@ -53,7 +53,7 @@ private:
 class ScriptArrayObject : public ScriptObjectBase {
 public:
     ScriptArrayObject() = default;
-    explicit ScriptArrayObject(std::vector<ScriptValue> elements) : m_elements(std::move(elements)) {}
+    explicit ScriptArrayObject(ScriptValueList elements) : m_elements(std::move(elements)) {}
 
     int GetTypeCode() const override { return ScriptTypeCode::ScriptArray; }
     std::string GetClassName() const override { return "Array"; }
@@ -73,11 +73,11 @@ public:
     ScriptValue* GetElementSlot(ScriptInterpreter& interpreter, int64_t index) override;
     void SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) override;
     int64_t GetElementCount() const override { return static_cast<int64_t>(m_elements.size()); }
-    void GetKeys(std::vector<ScriptValue>& keys) const override;
+    void GetKeys(ScriptValueList& keys) const override;
     bool Equals(const ScriptValue& other) const override { return other.GetObject() == this; }
 
-    std::vector<ScriptValue>& Elements() { return m_elements; }
-    const std::vector<ScriptValue>* GetElementList() const override { return &m_elements; }
+    ScriptValueList& Elements() { return m_elements; }
+    const ScriptValueList* GetElementList() const override { return &m_elements; }
     std::string Join(const std::string& separator) const;
     void SetLength(ScriptInterpreter& interpreter, int64_t length);
 
@@ -85,7 +85,7 @@ private:
     void _Sort(ScriptInterpreter& interpreter, const ScriptValue& comparer);
     void _AppendJoined(std::string& text, const std::string& separator) const;
 
-    std::vector<ScriptValue> m_elements;
+    ScriptValueList m_elements;
 };
 
 // An error value: what throw carries when a script throws one of the error kinds.

@@ -214,7 +214,7 @@ ScriptValue CallScriptStringMethod(ScriptInterpreter& interpreter, const ScriptV
         return ScriptValue::String(std::move(result));
     }
     case ScriptMethod::Split: {
-        std::vector<ScriptValue> pieces;
+        ScriptValueList pieces;
         ScriptValue separatorValue = count ? arguments.Evaluate(0) : ScriptValue();
         int64_t limit = std::numeric_limits<int64_t>::max();
         if (count > 1) {

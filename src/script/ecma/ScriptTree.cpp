@@ -347,7 +347,7 @@ ScriptCompletion ScriptForStatement::Execute(ScriptInterpreter& interpreter) con
 
 ScriptCompletion ScriptForInStatement::Execute(ScriptInterpreter& interpreter) const {
     ScriptValue object = collection->Evaluate(interpreter);
-    std::vector<ScriptValue> keys;
+    ScriptValueList keys;
     if (ScriptObjectBase* o = object.GetObject())
         o->GetKeys(keys);
     const ScriptExpression* variable = variablePart->expressions.empty() ? nullptr : variablePart->expressions.front().get();
@@ -402,13 +402,13 @@ ScriptCompletion ScriptWithStatement::Execute(ScriptInterpreter& interpreter) co
     ScriptValue scope = object->Evaluate(interpreter);
     if (!scope.IsObject())
         return body->Execute(interpreter);
-    std::vector<ScriptValue>& scopes = interpreter.WithObjects();
+    ScriptValueList& scopes = interpreter.WithObjects();
     size_t depth = scopes.size();
     // The scope is the object itself: a change made through its variable inside the body is seen by name.
     ScriptHeldValue held(std::move(scope), 1);
     scopes.push_back(held.Get());
     struct PopScope {
-        std::vector<ScriptValue>& scopes;
+        ScriptValueList& scopes;
         size_t depth;
         ~PopScope() { scopes.resize(depth); }
     } pop{scopes, depth};
@@ -478,7 +478,7 @@ ScriptValue* ScriptVariableExpression::_FindWithScope(ScriptInterpreter& interpr
     if (!m_insideWith)
         return nullptr;
     const ScriptInterpreter::Frame& frame = interpreter.CurrentFrame();
-    std::vector<ScriptValue>& scopes = interpreter.WithObjects();
+    ScriptValueList& scopes = interpreter.WithObjects();
     const std::string& name = interpreter.GetIdentifier(m_identifier).name;
     for (size_t i = scopes.size(); i > frame.withBase; --i)
         if (scopes[i - 1].GetObject()->HasMember(name))
@@ -1049,7 +1049,7 @@ ScriptValue ScriptValueCallExpression::Evaluate(ScriptInterpreter& interpreter) 
         if (object->CallAsFunction(interpreter, arguments, result))
             return result;
         if (object->GetTypeCode() == ScriptTypeCode::Function) {
-            std::vector<ScriptValue> values;
+            ScriptValueList values;
             interpreter.EvaluateAll(m_arguments, values);
             return interpreter.CallFunctionValue(callee, values, interpreter.GetGlobalObject(), callee.ToString());
         }
@@ -1059,7 +1059,7 @@ ScriptValue ScriptValueCallExpression::Evaluate(ScriptInterpreter& interpreter) 
 
 ScriptValue ScriptConstructExpression::Evaluate(ScriptInterpreter& interpreter) const {
     if (m_literal) {
-        std::vector<ScriptValue> elements;
+        ScriptValueList elements;
         interpreter.EvaluateAll(m_arguments, elements);
         interpreter.CheckLength(static_cast<int64_t>(elements.size()), "array length");
         return ScriptValue::Object(new ScriptArrayObject(std::move(elements)));

@@ -118,7 +118,7 @@ public:
     void Rewind() { m_next = 0; }
 
 private:
-    std::vector<ScriptValue> m_keys;
+    ScriptValueList m_keys;
     size_t m_next = 0;
 };
 

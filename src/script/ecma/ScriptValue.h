@@ -2,10 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/module/RefCounterBase.h"
 #include "script/ecma/ScriptMemory.h"
@@ -155,6 +154,9 @@ private:
     };
 };
 
+// A list of script values: arrays, field lists and argument lists alike, counted in ScriptMemory.
+using ScriptValueList = std::vector<ScriptValue, CountedAllocator<ScriptValue>>;
+
 // Objects let go of while the scope lives are deleted before it ends, even while an outer deletion has
 // them wait: what dies with an interpreter is gone before the Script node its values name.
 class ScriptReleaseScope {
@@ -175,26 +177,3 @@ std::string ScriptNumberText(const ScriptValue& number);
 ScriptValue ScriptTextToNumber(const std::string& text);
 
 } // namespace core
-
-// Every list of script values counts its storage in ScriptMemory: arrays, field lists and argument lists
-// alike. Declared with the value, so that no list of values is ever made without it.
-template <> struct std::allocator<core::ScriptValue> {
-    using value_type = core::ScriptValue;
-    using size_type = std::size_t;
-    using difference_type = std::ptrdiff_t;
-    using propagate_on_container_move_assignment = std::true_type;
-    using is_always_equal = std::true_type;
-
-    allocator() noexcept = default;
-    template <class Other> allocator(const std::allocator<Other>&) noexcept {}
-
-    core::ScriptValue* allocate(std::size_t count) {
-        core::ScriptMemory::Took(count * sizeof(core::ScriptValue));
-        return static_cast<core::ScriptValue*>(::operator new(count * sizeof(core::ScriptValue)));
-    }
-    void deallocate(core::ScriptValue* values, std::size_t count) noexcept {
-        core::ScriptMemory::Gave(count * sizeof(core::ScriptValue));
-        ::operator delete(values, count * sizeof(core::ScriptValue));
-    }
-    friend bool operator==(const allocator&, const allocator&) noexcept { return true; }
-};
