@@ -16,6 +16,7 @@
 #include "app/sai/SAIMessage.h"
 #include "app/sai/SAIPageObject.h"
 #include "core/fields/FieldCodes.h"
+#include "core/fields/SFURL.h"
 #include "core/math/Color4.h"
 #include "core/math/Rotation4.h"
 #include "core/math/Vec3.h"
@@ -760,13 +761,16 @@ TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {
     EXPECT_EQ(Send(51, {&translation.index, transform, &translation.index, transform, &listener, &event}), kOk);
     EXPECT_EQ(listener.references, 1);
     EXPECT_EQ(event.references, 1);
+    // The field's own event, then the Transform's as it takes the field.
     const float moved[3] = {7, 8, 9};
     EXPECT_EQ(s.Set(translation, moved), kOk);
-    ASSERT_EQ(listener.calls.size(), 1u);
-    EXPECT_EQ(listener.calls[0].id, 7);
-    ASSERT_EQ(listener.calls[0].arguments.size(), 2u);
-    EXPECT_EQ(listener.calls[0].arguments[0].object, &event);
-    EXPECT_GT(listener.calls[0].arguments[1].doubleValue, 1.6e9);
+    ASSERT_EQ(listener.calls.size(), 2u);
+    for (const PageObject::Call& call : listener.calls) {
+        EXPECT_EQ(call.id, 7);
+        ASSERT_EQ(call.arguments.size(), 2u);
+        EXPECT_EQ(call.arguments[0].object, &event);
+        EXPECT_GT(call.arguments[1].doubleValue, 1.6e9);
+    }
 
     // A list written whole: an event for each element, then the interpolator's own as it takes the list.
     Session::Field keys = s.GetField(s.Named("KEYS"), "key");
@@ -786,7 +790,7 @@ TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {
     EXPECT_EQ(listener.references, 0);
     EXPECT_EQ(event.references, 0);
     EXPECT_EQ(s.Set(translation, moved), kOk);
-    EXPECT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls.size(), 2u);
     // No field at the index: no route.
     uint16_t noField = 999;
     EXPECT_EQ(Send(51, {&noField, transform, &noField, transform, &stranger, nullptr}), kOk);
@@ -795,8 +799,7 @@ TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {
 }
 
 // The engine does not compare the caller's access code with the field's: a write to a field the node takes
-// no input for (an output) is stored and announced by the field itself, where a node's own handling would
-// otherwise have announced it.
+// no input for (an output) is stored and announced by the field itself, and the node adds nothing.
 TEST(SAIMessage, AWriteToAFieldTheNodeTakesNoInputForIsAnnounced) {
     Session s;
     core::NodeBase* clock = s.Named("TS");
@@ -819,6 +822,76 @@ TEST(SAIMessage, AWriteToAFieldTheNodeTakesNoInputForIsAnnounced) {
         EXPECT_EQ(s.Get(field, back), kOk) << c.name;
         EXPECT_EQ(std::memcmp(back, c.value, c.size), 0) << c.name;
         Send(52, {field.field, &listener});
+    }
+}
+
+// A single value written whole is announced by its field; the node given then takes the field as from a
+// route, and a Script passes it on, which is heard once more. A node that takes no input for the field leaves
+// the field's own announcement the only one (the TimeSensor's outputs are in the test above).
+TEST(SAIMessage, ASingleWriteIsAnnouncedThenHandedToTheNode) {
+    namespace code = core::FieldCode;
+    Session s(KELVRA_TEST_DATA_DIR "/app/sai-single-writes.wrl");
+    core::NodeBase* script = s.Named("SC");
+    ASSERT_NE(script, nullptr);
+    const uint8_t yes = 1;
+    const int32_t seven = 7;
+    const double later = 42.0;
+    const float numbers[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+    const std::string text = "other.wrl";
+    const struct {
+        const char* name;
+        int32_t type;
+        const void* value;
+        size_t size; // 0: the value is text
+        const char* outputNode;
+        const char* output;
+    } cases[] = {{"b", code::SFBool, &yes, 1, nullptr, nullptr},
+                 {"f", code::SFFloat, numbers, 4, nullptr, nullptr},
+                 {"i", code::SFInt32, &seven, 4, nullptr, nullptr},
+                 {"t", code::SFTime, &later, 8, nullptr, nullptr},
+                 {"d", code::SFDouble, &later, 8, nullptr, nullptr},
+                 {"v3", code::SFVec3f, numbers, 12, "PI", "value_changed"},
+                 {"c", code::SFColor, numbers, 12, "CI", "value_changed"},
+                 {"v2", code::SFVec2f, numbers, 8, "TOUCH", "hitTexCoord_changed"},
+                 {"r", code::SFRotation, numbers, 16, "OI", "value_changed"},
+                 {"v4", code::SFVec4f, numbers, 16, nullptr, nullptr},
+                 {"ca", code::SFColorRGBA, numbers, 16, nullptr, nullptr},
+                 {"s", code::SFString, &text, 0, nullptr, nullptr},
+                 {"u", code::SFURL, &text, 0, nullptr, nullptr}};
+    for (const auto& c : cases) {
+        Session::Field field = s.GetField(script, c.name);
+        ASSERT_EQ(field.type, c.type) << c.name;
+        PageObject listener;
+        Send(51, {&field.index, script, &field.index, script, &listener, nullptr});
+        field.node = nullptr;
+        EXPECT_EQ(s.Set(field, c.value), kOk) << c.name;
+        EXPECT_EQ(listener.calls.size(), 1u) << c.name << " without a node";
+        field.node = script;
+        EXPECT_EQ(s.Set(field, c.value), kOk) << c.name;
+        EXPECT_EQ(listener.calls.size(), 3u) << c.name << " handed to its node";
+        Send(52, {field.field, &listener});
+        uint8_t back[16] = {};
+        const char* backText = nullptr;
+        EXPECT_EQ(s.Get(field, c.size ? static_cast<void*>(back) : &backText), kOk) << c.name;
+        if (c.size) {
+            EXPECT_EQ(std::memcmp(back, c.value, c.size), 0) << c.name;
+        } else {
+            EXPECT_STREQ(backText, text.c_str()) << c.name;
+        }
+        if (c.type == code::SFURL) {
+            EXPECT_EQ(static_cast<core::SFURL*>(field.field)->GetValue().requestId, -1);
+        }
+        if (!c.output)
+            continue;
+        core::NodeBase* owner = s.Named(c.outputNode);
+        Session::Field output = s.GetField(owner, c.output);
+        ASSERT_EQ(output.type, c.type) << c.output;
+        output.access = core::AccessCode::InputOutput;
+        PageObject outputListener;
+        Send(51, {&output.index, owner, &output.index, owner, &outputListener, nullptr});
+        EXPECT_EQ(s.Set(output, c.value), kOk) << c.output;
+        EXPECT_EQ(outputListener.calls.size(), 1u) << c.outputNode << "." << c.output;
+        Send(52, {output.field, &outputListener});
     }
 }
 

@@ -138,8 +138,6 @@ bool SAIReadValue(int type, void* field, void* destination) {
     }
 }
 
-// Single values are stored without an event: handing the field to its node sends the one event, as a route
-// does; without a node the field sends it itself. Lists announce each element as they take it.
 // A node the field may hold: never the field's owner or one of the owner's ancestors.
 bool SAIAcceptsNode(SFGenericNode& field, NodeBase* node) {
     return !node || (!field.IsOwnerOrAncestor(node) && field.AcceptsNodeType(node->GetNodeType()));
@@ -196,8 +194,8 @@ bool SAIWriteValue(int type, void* field, const void* value) {
     }
 }
 
-// Whether the field still has to announce the write: a node field announces a new node itself (and the node
-// it holds already not at all), and a list each element it took.
+// Whether the field announces the stored value itself before its node takes it: a node field announces a new
+// node as it takes it (and the node it holds already not at all), and a list each element it took.
 bool SAIWriteAnnounces(int type) {
     switch (type) {
     case FieldCode::SFNode:
@@ -287,8 +285,9 @@ int32_t HandleSAIFieldMessage(uint32_t message, SAIRecord in, SAIRecord out) {
         const int32_t type = SAIValue<int32_t>(in[1], -1);
         if (!field || !SAIWriteValue(type, field, in[3]))
             return SAIResult::kRefused;
-        if (!SAIDeliverField(SAIHandle<NodeBase>(in[4]), in[5], field) && SAIWriteAnnounces(type))
+        if (SAIWriteAnnounces(type))
             field->SendEvent();
+        SAIDeliverField(SAIHandle<NodeBase>(in[4]), in[5], field);
         return SAIResult::kOk;
     }
     case 55: {

@@ -448,9 +448,10 @@ TEST(SAIFieldObject, ListenersHearEveryChangeWithTheirEvent) {
     Variant seen;
     named->onCall = [&] { Call(translation.Get(), u"getValue", {}, &seen); };
 
+    // Each write is heard twice: the field's own event, then the Transform's as it takes the field.
     EXPECT_EQ(Put(translation.Get(), u"y", Variant::FromInt32(6)), S_OK);
-    ASSERT_EQ(named->calls.size(), 2u) << "registered twice, called twice";
-    ASSERT_EQ(bare->calls.size(), 1u);
+    ASSERT_EQ(named->calls.size(), 4u) << "registered twice, called twice for each event";
+    ASSERT_EQ(bare->calls.size(), 2u);
     EXPECT_EQ(bare->calls[0].id, DISPID_VALUE) << "a listener without the name is called on its default member";
     EXPECT_EQ(NumbersOf(seen), (std::vector<double>{1, 6, 3}));
     const PageListener::Received& call = named->calls[0];
@@ -470,8 +471,8 @@ TEST(SAIFieldObject, ListenersHearEveryChangeWithTheirEvent) {
     EXPECT_EQ(Call(translation.Get(), u"removeFieldEventListener", {Of(named.Get())}), S_OK);
     EXPECT_EQ(Call(translation.Get(), u"removeFieldEventListener", {Of(MakeObject<PageListener>().Get())}), S_OK);
     EXPECT_EQ(Put(translation.Get(), u"y", Variant::FromInt32(7)), S_OK);
-    EXPECT_EQ(named->calls.size(), 2u);
-    EXPECT_EQ(bare->calls.size(), 2u);
+    EXPECT_EQ(named->calls.size(), 4u);
+    EXPECT_EQ(bare->calls.size(), 4u);
     EXPECT_EQ(Call(translation.Get(), u"removeFieldEventListener", {Of(bare.Get())}), S_OK);
 
     // The library's own listener classes do nothing; an event a page makes has no time yet.
