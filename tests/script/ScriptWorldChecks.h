@@ -52,13 +52,14 @@ inline void ExpectLinksAskedForEveryFrameOpenOnce(const RunWorldFunction& run) {
 }
 
 // A loop reading one element of a node's list at a time, its length in the loop's test, takes time in
-// proportion to the list: the world prints how many times longer a list eight times as long took.
+// proportion to the list, and so does emptying a group child by child with its first child read for each
+// removal: the world prints how many times longer a list eight times as long took.
 inline void ExpectListElementReadsGrowInProportion(const RunWorldFunction& run) {
     const worldload::WorldLoadReport report = run("list_element_reads.wrl", 0.02);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, ::testing::HasSubstr("children 200 1600\n"));
-    for (const char* list : {"children x", "keys x"}) {
+    for (const char* list : {"children x", "keys x", "removals x"}) {
         const size_t at = text.find(list);
         ASSERT_NE(at, std::string::npos) << text;
         // About 8; when every read made the whole list it was 40 and more. The bound leaves room for a
