@@ -174,13 +174,7 @@ TEST(V8Worlds, RouteWalksGrowInProportion) {
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("made 200 1600\nmade routes x"));
     EXPECT_THAT(text, HasSubstr("own 200\nown 1600\nown routes x"));
-    for (const char* walk : {"made routes x", "own routes x"}) {
-        const size_t at = text.find(walk);
-        ASSERT_NE(at, std::string::npos) << text;
-        // About 8; when each read made the whole list, or each member read searched the routes, it was
-        // several hundred. The bound leaves room for a loaded machine: the times are the script's wall clock.
-        EXPECT_LT(std::stoi(text.substr(at + std::strlen(walk))), 30) << text;
-    }
+    scriptworlds::ExpectGrowthsInProportion(text, {"made routes x", "own routes x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
