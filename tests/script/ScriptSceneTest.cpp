@@ -1,9 +1,9 @@
 #include "driver/WorldLoadReport.h"
+#include "script/ScriptWorldChecks.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -82,13 +82,7 @@ TEST(ScriptScene, RootNodeAndRouteWalksGrowInProportion) {
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("scenes 200 200 1600 1600\n"));
-    for (const char* list : {"rootNodes x", "routes x"}) {
-        const size_t at = text.find(list);
-        ASSERT_NE(at, std::string::npos) << text;
-        // About 8; when each element read made the whole list it was several hundred. The bound leaves
-        // room for a loaded machine: the times are the wall clock of the script.
-        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 30) << text;
-    }
+    scriptworlds::ExpectGrowthsInProportion(text, {"rootNodes x", "routes x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -51,20 +52,26 @@ inline void ExpectLinksAskedForEveryFrameOpenOnce(const RunWorldFunction& run) {
     EXPECT_EQ(opened, "http://127.0.0.1:9/page.html\n");
 }
 
+// A growth world prints "<label>N" for each of its walks, N how many times longer the walk of eight times the
+// input took: about 8 in proportion, 40 to several hundred when each step costs as much as the whole input.
+// The bound leaves room for a loaded machine: the times are the wall clock of the script.
+inline void ExpectGrowthsInProportion(const std::string& text, std::initializer_list<const char*> labels) {
+    for (const char* label : labels) {
+        const size_t at = text.find(label);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_LT(std::stoi(text.substr(at + std::strlen(label))), 30) << label << "\n" << text;
+    }
+}
+
 // A loop reading one element of a node's list at a time, its length in the loop's test, takes time in
-// proportion to the list: the world prints how many times longer a list eight times as long took.
+// proportion to the list, and so does emptying a group child by child with its first child read for each
+// removal: the world prints how many times longer a list eight times as long took.
 inline void ExpectListElementReadsGrowInProportion(const RunWorldFunction& run) {
     const worldload::WorldLoadReport report = run("list_element_reads.wrl", 0.02);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, ::testing::HasSubstr("children 200 1600\n"));
-    for (const char* list : {"children x", "keys x"}) {
-        const size_t at = text.find(list);
-        ASSERT_NE(at, std::string::npos) << text;
-        // About 8; when every read made the whole list it was 40 and more. The bound leaves room for a
-        // loaded machine: the times are the wall clock of the script.
-        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 30) << text;
-    }
+    ExpectGrowthsInProportion(text, {"children x", "keys x", "removals x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 

@@ -4,7 +4,10 @@
 
 namespace core {
 
+std::atomic<uint64_t> RouteVector::s_changes{0};
+
 void RouteVector::Add(Route* route) {
+    s_changes.fetch_add(1, std::memory_order_relaxed);
     route->m_namespaceSlot = m_routes.size();
     m_routes.push_back(route);
 }
@@ -13,6 +16,7 @@ void RouteVector::Remove(Route* route) {
     const size_t slot = route->m_namespaceSlot;
     if (slot >= m_routes.size() || m_routes[slot] != route)
         return;
+    s_changes.fetch_add(1, std::memory_order_relaxed);
     Route* last = m_routes.back();
     m_routes[slot] = last;
     last->m_namespaceSlot = slot;
@@ -20,6 +24,7 @@ void RouteVector::Remove(Route* route) {
 }
 
 void RouteVector::Forget() {
+    s_changes.fetch_add(1, std::memory_order_relaxed);
     for (Route* route : m_routes)
         route->m_namespace = nullptr;
     m_routes.clear();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace core {
@@ -26,9 +28,13 @@ public:
     void Forget();
     // Disconnects and deletes every route, last first.
     void DeleteAll();
+    // How many times any route vector changed: a list of routes taken at one count still holds live routes
+    // in the order of their vector while the count stays.
+    static uint64_t Changes() { return s_changes.load(std::memory_order_relaxed); }
 
 private:
     std::vector<Route*> m_routes;
+    static std::atomic<uint64_t> s_changes;
 };
 
 } // namespace core

@@ -9,6 +9,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/module/ScriptEngineFactory.h"
 #include "core/node/NodeBase.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/proto/Proto.h"
 #include "core/scene/RootNode.h"
@@ -63,10 +64,8 @@ bool IsListOrImageCopy(const V8FieldValue& value) {
            (!value.field->IsSingleValued() || value.field->GetType() == FieldCode::SFImage);
 }
 
-void RefreshNodeCopy(V8FieldValue& value) {
-    if (!value.writeBackNode || !value.field)
-        return;
-    // Another copy of the same field holds a change the node has not had yet.
+// Another copy of the same field holds a change the node has not had yet: the node has it now.
+void HandOtherCopiesWrites(const V8FieldValue& value) {
     for (const std::shared_ptr<V8FieldValue>& other : t_pendingWrites) {
         if (other.get() != &value && other->writeBackNode == value.writeBackNode &&
             other->writeBackIndex == value.writeBackIndex) {
@@ -74,9 +73,16 @@ void RefreshNodeCopy(V8FieldValue& value) {
             break;
         }
     }
-    if (value.epoch == t_fieldEpoch)
+}
+
+void RefreshNodeCopy(V8FieldValue& value) {
+    if (!value.writeBackNode || !value.field)
+        return;
+    HandOtherCopiesWrites(value);
+    if (value.epoch == t_fieldEpoch && !value.unread)
         return;
     value.epoch = t_fieldEpoch;
+    value.unread = false;
     // A copy with a change of its own not handed yet is the newest value of its field.
     if (!IsListOrImageCopy(value) || value.pending)
         return;
@@ -321,15 +327,27 @@ void V8EngineWrapper::_FreeRecord(const v8::WeakCallbackInfo<V8ObjectRecord>& in
 }
 
 V8ObjectRecord* V8EngineWrapper::RecordOf(v8::Local<v8::Value> value) {
+    V8ObjectRecord* record = UnrefreshedRecordOf(value);
+    if (record && record->value)
+        RefreshNodeCopy(*record->value);
+    return record;
+}
+
+V8ObjectRecord* V8EngineWrapper::UnrefreshedRecordOf(v8::Local<v8::Value> value) {
     if (value.IsEmpty() || !value->IsObject())
         return nullptr;
     v8::Local<v8::Object> object = value.As<v8::Object>();
     if (object->InternalFieldCount() != 1)
         return nullptr;
-    auto* record = static_cast<V8ObjectRecord*>(object->GetAlignedPointerFromInternalField(0));
-    if (record && record->value)
-        RefreshNodeCopy(*record->value);
-    return record;
+    return static_cast<V8ObjectRecord*>(object->GetAlignedPointerFromInternalField(0));
+}
+
+const MFGenericNode* V8EngineWrapper::NodeListNow(const V8FieldValue& value) {
+    if (!value.writeBackNode)
+        return nullptr;
+    HandOtherCopiesWrites(value);
+    const NodeField* field = value.writeBackNode->GetField(value.writeBackIndex);
+    return field && field->GetType() == FieldCode::MFNode ? static_cast<const MFGenericNode*>(field) : nullptr;
 }
 
 uint64_t V8EngineWrapper::FieldEpoch() {

@@ -15,6 +15,7 @@
 namespace core {
 
 class BrowserContext;
+class MFGenericNode;
 class V8ScriptIsolate;
 struct ScriptEngineField;
 
@@ -71,6 +72,11 @@ public:
                                  int64_t element, int typeCode);
     // The record of a host field object, or null for any other value.
     static V8ObjectRecord* RecordOf(v8::Local<v8::Value> value);
+    // The same without taking a copy of another node's field again: for reads that go to the node itself.
+    static V8ObjectRecord* UnrefreshedRecordOf(v8::Local<v8::Value> value);
+    // The node list a copy or a place view of another node's list stands for, as it is now (the changes
+    // other copies hold for it handed first); null when the value stands for no node's list.
+    static const MFGenericNode* NodeListNow(const V8FieldValue& value);
     // A field object changed its value in place: the Script output or the other node hears of it.
     void ValueChanged(V8FieldValue& value);
     // A count that goes up whenever other nodes' fields may have changed under the thread's scripts: at each

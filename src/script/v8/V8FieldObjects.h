@@ -31,6 +31,9 @@ struct V8FieldValue : std::enable_shared_from_this<V8FieldValue> {
     bool pending = false;
     // A script changed the copy since it was read: it is no longer a plain copy another read may share.
     bool changedByScript = false;
+    // A copy of another node's node list not taken yet: the node's list stands for it until a use needs the
+    // whole copy, so reading one element or the length of a long list does not copy it.
+    bool unread = false;
     // The node an SFNode object stands for, kept alive by it.
     SPtr<NodeBase> node;
     // The access type scripts see (initializeOnly for values a script made, inputOnly for event values).

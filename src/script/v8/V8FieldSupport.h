@@ -24,6 +24,7 @@
 
 namespace core {
 
+class MFGenericNode;
 class NodeField;
 
 namespace v8field {
@@ -131,6 +132,9 @@ NodeField* MultipleFieldOf(const V8ObjectRecord* record);
 Store AppendElement(V8EngineWrapper& engine, NodeField& field, v8::Local<v8::Value> value);
 // A plain value for the elements of the scalar lists, else an element view.
 v8::Local<v8::Value> ElementToV8(V8EngineWrapper& engine, const std::shared_ptr<V8FieldValue>& value, uint64_t index);
+// The element of a copy of another node's node list not taken yet: a view of the place in the node's list.
+v8::Local<v8::Value> NodePlaceToV8(V8EngineWrapper& engine, const V8FieldValue& copy, const MFGenericNode& list,
+                                   uint64_t index);
 
 } // namespace v8field
 } // namespace core

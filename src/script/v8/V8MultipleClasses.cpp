@@ -240,7 +240,18 @@ void ConstructMultiple(const v8::FunctionCallbackInfo<v8::Value>& info) {
     engine.AttachRecord(info.This(), value, -1, data.typeCode);
 }
 
+// The node's own list when the receiver is a copy of it not taken yet.
+const MFGenericNode* UnreadNodeList(const V8ObjectRecord* record) {
+    if (!record || record->element >= 0 || !record->value || !record->value->unread)
+        return nullptr;
+    return V8EngineWrapper::NodeListNow(*record->value);
+}
+
 void GetLength(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    if (const MFGenericNode* list = UnreadNodeList(V8EngineWrapper::UnrefreshedRecordOf(info.This()))) {
+        info.GetReturnValue().Set(static_cast<double>(list->GetCount()));
+        return;
+    }
     NodeField* field = MultipleFieldOf(V8EngineWrapper::RecordOf(info.This()));
     if (field)
         info.GetReturnValue().Set(static_cast<double>(ElementCount(*field)));
@@ -269,6 +280,11 @@ void SetLength(v8::Local<v8::Name>, v8::Local<v8::Value> value, const v8::Proper
 }
 
 void GetElement(uint32_t index, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    V8ObjectRecord* unrefreshed = V8EngineWrapper::UnrefreshedRecordOf(info.This());
+    if (const MFGenericNode* list = UnreadNodeList(unrefreshed)) {
+        info.GetReturnValue().Set(NodePlaceToV8(*unrefreshed->engine, *unrefreshed->value, *list, index));
+        return;
+    }
     V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
     if (!MultipleFieldOf(record))
         return;
@@ -360,6 +376,21 @@ v8::Local<v8::Value> ElementToV8(V8EngineWrapper& engine, const std::shared_ptr<
                                                     field.GetType() - FieldCode::MultipleOffset);
     if (object.IsEmpty())
         return v8::Undefined(isolate);
+    return object;
+}
+
+v8::Local<v8::Value> NodePlaceToV8(V8EngineWrapper& engine, const V8FieldValue& copy, const MFGenericNode& list,
+                                   uint64_t index) {
+    if (index >= list.GetCount())
+        return v8::Undefined(engine.GetIsolate());
+    // An SFNode view of the place in the node's own list, as a copy's element views its place in the copy.
+    std::shared_ptr<V8FieldValue> place = NewFieldValue();
+    place->writeBackNode = copy.writeBackNode;
+    place->writeBackIndex = copy.writeBackIndex;
+    place->access = copy.access;
+    v8::Local<v8::Object> object = engine.WrapValue(place, static_cast<int64_t>(index), FieldCode::SFNode);
+    if (object.IsEmpty())
+        return v8::Undefined(engine.GetIsolate());
     return object;
 }
 

@@ -70,7 +70,8 @@ NodeBase* NodeOfRecord(const V8ObjectRecord* record) {
         return nullptr;
     const V8FieldValue& value = *record->value;
     if (record->element >= 0) {
-        const NodeField* list = value.field.get();
+        // A place of a copy, or of the node's own list read without a copy.
+        const NodeField* list = value.field ? value.field.get() : V8EngineWrapper::NodeListNow(value);
         if (!list || list->GetType() != FieldCode::MFNode)
             return nullptr;
         return static_cast<const MFGenericNode&>(*list).GetNode(static_cast<uint64_t>(record->element));
@@ -181,9 +182,14 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
     value->field.reset(CreateField(code, code == FieldCode::SFNode || code == FieldCode::MFNode ? nullptr : node));
     v8::Local<v8::Value> result;
     if (value->field) {
-        CopyFieldValue(*value->field, *field);
-        if (code == FieldCode::MFNode)
+        // A node list is taken only once a use needs the whole copy: its length and elements are read
+        // from the node until then.
+        if (code == FieldCode::MFNode) {
+            value->unread = true;
             MarkNodeFieldCopy(*value);
+        } else {
+            CopyFieldValue(*value->field, *field);
+        }
         result = FieldToV8(engine, value);
         if (listCopy) {
             listCopy->value = value;

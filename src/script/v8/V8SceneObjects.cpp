@@ -20,15 +20,18 @@
 #include "core/routes/CreateRoute.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/Route.h"
-#include "core/routes/RouteVector.h"
 #include "core/scene/RootContext.h"
 #include "script/bindings/ScriptSceneObjects.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8FieldObjects.h"
 #include "script/v8/V8NodeObjects.h"
+#include "script/v8/V8RouteList.h"
+#include "script/v8/V8ScriptIsolate.h"
 
 static_assert(core::V8HostClass::Scene > core::FieldCode::MFMatrix4d &&
-                  core::V8HostClass::ProfileInfo < core::FieldCode::NoType,
+                  core::V8HostClass::ProfileInfo < core::FieldCode::NoType &&
+                  core::V8HostClass::RouteList > core::FieldCode::NoType &&
+                  core::V8HostClass::RouteList < static_cast<int>(core::kClassSlots),
               "host classes take the free class slots after the field types");
 
 namespace core {
@@ -42,6 +45,7 @@ struct V8SceneRecord : V8HostRecord {
 
 struct V8RouteRecord : V8HostRecord {
     explicit V8RouteRecord(NodeBase* scriptNode, Route* route) : handle(std::in_place, scriptNode, route) {}
+    explicit V8RouteRecord(const ScriptRouteHandle& from) : handle(from) {}
     void MovedTo(NodeBase* scriptNode) override {
         if (handle)
             handle->SetScriptNode(scriptNode);
@@ -76,17 +80,6 @@ template <class R> R* HostOf(v8::Local<v8::Value> value, int classCode) {
 
 void ThrowError(v8::Isolate* isolate, const std::string& text) {
     isolate->ThrowException(v8::Exception::Error(V8String(isolate, text)));
-}
-
-// A new object of the host class over the record; empty without the class.
-v8::Local<v8::Object> WrapHost(V8EngineWrapper& engine, int classCode, std::unique_ptr<V8HostRecord> host) {
-    v8::Local<v8::FunctionTemplate> classTemplate = engine.GetClassTemplate(classCode);
-    v8::Local<v8::Object> object;
-    if (classTemplate.IsEmpty() || !classTemplate->InstanceTemplate()->NewInstance(engine.GetContext()).ToLocal(&object))
-        return {};
-    V8ObjectRecord* record = engine.AttachRecord(object, nullptr, -1, classCode);
-    record->host = std::move(host);
-    return object;
 }
 
 v8::Local<v8::Value> OrUndefined(v8::Isolate* isolate, v8::Local<v8::Object> object) {
@@ -316,14 +309,7 @@ void SceneMember(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8
                     elements.push_back(DeclarationToV8(engine, declaration.Get()));
         info.GetReturnValue().Set(NewArray(engine, elements));
     } else if (name == "routes") {
-        std::vector<v8::Local<v8::Value>> elements;
-        if (call.space) {
-            const RouteVector& routes = call.space->GetRouteVector();
-            for (size_t i = 0; i < routes.Size(); ++i)
-                if (routes.At(i))
-                    elements.push_back(RouteToV8(engine, routes.At(i)));
-        }
-        info.GetReturnValue().Set(NewArray(engine, elements));
+        info.GetReturnValue().Set(RouteListToV8(engine, call.space));
     }
 }
 
@@ -542,6 +528,22 @@ const HostClass kHostClasses[] = {
 
 } // namespace
 
+v8::Local<v8::Object> WrapHost(V8EngineWrapper& engine, int classCode, std::unique_ptr<V8HostRecord> host) {
+    v8::Local<v8::FunctionTemplate> classTemplate = engine.GetClassTemplate(classCode);
+    v8::Local<v8::Object> object;
+    if (classTemplate.IsEmpty() || !classTemplate->InstanceTemplate()->NewInstance(engine.GetContext()).ToLocal(&object))
+        return {};
+    V8ObjectRecord* record = engine.AttachRecord(object, nullptr, -1, classCode);
+    record->host = std::move(host);
+    return object;
+}
+
+v8::Local<v8::Value> RouteHandleToV8(V8EngineWrapper& engine, const ScriptRouteHandle& handle) {
+    auto record = std::make_unique<V8RouteRecord>(handle);
+    record->handle->SetScriptNode(engine.GetScriptNode());
+    return OrUndefined(engine.GetIsolate(), WrapHost(engine, V8HostClass::Route, std::move(record)));
+}
+
 void InstallSceneClasses(V8EngineWrapper& engine) {
     v8::Isolate* isolate = engine.GetIsolate();
     v8::Local<v8::External> data = engine.GetData();
@@ -567,6 +569,7 @@ void InstallSceneClasses(V8EngineWrapper& engine) {
                                                     v8::FunctionTemplate::New(isolate, entry.methods[i], data));
         engine.SetClassTemplate(entry.code, classTemplate);
     }
+    InstallRouteListClass(engine);
 }
 
 v8::Local<v8::Value> FieldDefinitionsToV8(V8EngineWrapper& engine, const NodeData* table) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <v8.h>
@@ -12,7 +13,9 @@ namespace core {
 class NodeBase;
 class NodeData;
 class Route;
+class ScriptRouteHandle;
 class V8EngineWrapper;
+struct V8HostRecord;
 
 // The class slots of the host classes that show no field, after the last field type code.
 namespace V8HostClass {
@@ -24,8 +27,16 @@ enum : int {
     ExternProtoDeclaration = 60,
     ComponentInfo = 61,
     ProfileInfo = 62,
+    // After the field types' last slot (63, no type): the handlers of route lists.
+    RouteList = 64,
 };
 } // namespace V8HostClass
+
+// A new object of the host class over the record; empty without the class.
+v8::Local<v8::Object> WrapHost(V8EngineWrapper& engine, int classCode, std::unique_ptr<V8HostRecord> host);
+
+// A new X3DRoute object for the route of the handle, as the engine's script holds it.
+v8::Local<v8::Value> RouteHandleToV8(V8EngineWrapper& engine, const ScriptRouteHandle& handle);
 
 // Builds the X3DScene, route, field-definition, declaration and information classes of the engine; they
 // have no global names (scripts get their objects from Browser and from each other).

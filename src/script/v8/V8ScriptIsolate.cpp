@@ -145,18 +145,18 @@ void V8ScriptIsolate::_ContextCollected(const v8::WeakCallbackInfo<HeldContext>&
 }
 
 void V8ScriptIsolate::SetClassTemplate(int typeCode, v8::Local<v8::FunctionTemplate> classTemplate) {
-    m_classes[static_cast<size_t>(typeCode) & 63].Reset(m_isolate, classTemplate);
-    m_instances[static_cast<size_t>(typeCode) & 63].Reset(m_isolate, classTemplate->InstanceTemplate());
+    m_classes[static_cast<size_t>(typeCode) % kClassSlots].Reset(m_isolate, classTemplate);
+    m_instances[static_cast<size_t>(typeCode) % kClassSlots].Reset(m_isolate, classTemplate->InstanceTemplate());
 }
 
 v8::Local<v8::ObjectTemplate> V8ScriptIsolate::GetInstanceTemplate(int typeCode) const {
-    if (typeCode < 0 || typeCode >= 64)
+    if (typeCode < 0 || typeCode >= static_cast<int>(kClassSlots))
         return {};
     return m_instances[static_cast<size_t>(typeCode)].Get(m_isolate);
 }
 
 v8::Local<v8::FunctionTemplate> V8ScriptIsolate::GetClassTemplate(int typeCode) const {
-    if (typeCode < 0 || typeCode >= 64)
+    if (typeCode < 0 || typeCode >= static_cast<int>(kClassSlots))
         return {};
     return m_classes[static_cast<size_t>(typeCode)].Get(m_isolate);
 }

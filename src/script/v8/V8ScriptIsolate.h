@@ -17,6 +17,9 @@ namespace core {
 
 class V8EngineWrapper;
 
+// The class slots: the field type codes, then the host classes.
+inline constexpr size_t kClassSlots = 72;
+
 // The isolate the Script nodes of one thread share, each engine in a context of its own. It holds what all
 // contexts have in common: the allocator, the class templates and the template of the global object. An
 // isolate starts in milliseconds and takes about a megabyte, a context a fraction of both, so a world of a
@@ -44,7 +47,7 @@ public:
     v8::Local<v8::FunctionTemplate> GetClassTemplate(int typeCode) const;
     // The template of the class's objects, kept beside the class: objects are made per call.
     v8::Local<v8::ObjectTemplate> GetInstanceTemplate(int typeCode) const;
-    V8ClassData* GetClassData(int typeCode) { return &m_classData[static_cast<size_t>(typeCode) & 63]; }
+    V8ClassData* GetClassData(int typeCode) { return &m_classData[static_cast<size_t>(typeCode) % kClassSlots]; }
     // The data value of callbacks shared by all contexts.
     v8::Local<v8::External> GetData() const { return m_data.Get(m_isolate); }
     // Keeps a global whose value (a class's constructor or an instance of an object template) is made in a
@@ -86,9 +89,9 @@ private:
     v8::Isolate* m_isolate = nullptr;
     v8::Global<v8::External> m_data;
     v8::Global<v8::ObjectTemplate> m_global;
-    std::array<v8::Global<v8::FunctionTemplate>, 64> m_classes;
-    std::array<v8::Global<v8::ObjectTemplate>, 64> m_instances;
-    std::array<V8ClassData, 64> m_classData{};
+    std::array<v8::Global<v8::FunctionTemplate>, kClassSlots> m_classes;
+    std::array<v8::Global<v8::ObjectTemplate>, kClassSlots> m_instances;
+    std::array<V8ClassData, kClassSlots> m_classData{};
     struct LazyGlobal {
         std::string name;
         v8::Global<v8::Data> value;
