@@ -120,6 +120,13 @@ public:
                                   int64_t /*index*/, ScriptValue& /*element*/) {
         return false;
     }
+    // Whether an assignment to element i of member `name` goes to SetMemberElement, without the member's
+    // whole value being made and written back (a node's list field).
+    virtual bool TakesMemberElement(const std::string& /*name*/) const { return false; }
+    // Writes element `index` of member `name` as the member's whole value with that element assigned would
+    // be written.
+    virtual void SetMemberElement(ScriptInterpreter& /*interpreter*/, int /*code*/, const std::string& /*name*/,
+                                  int64_t /*index*/, const ScriptValue& /*value*/) {}
     // The length of member `name` when the object tells it without making the member's value; false leaves
     // it to GetMember.
     virtual bool GetMemberLength(ScriptInterpreter& /*interpreter*/, int /*code*/, const std::string& /*name*/,
