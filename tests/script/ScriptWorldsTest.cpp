@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,6 +77,44 @@ TEST(ScriptWorlds, ListElementReadsGrowInProportion) {
         options.settings = {{"config/script/maxRunMilliseconds", 60000}};
         return worldload::LoadWorld(kDataDir + file, options);
     });
+}
+
+// An element written alone is still one delivery of the whole list, with the list's own rules for its kinds.
+TEST(ScriptWorlds, ListElementWritesDeliverTheWholeList) {
+    const worldload::WorldLoadReport report = RunWorld("list_element_writes.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "grown [1 1 1, 0 0 0, 0 0 0, 4 5 6]\n",
+             // A number leaves a point as it was; the _changed name writes nothing, set_ writes the field.
+             "kinds [1 1 1, 0 0 0, 2 2 2, 4 5 6]\n",
+             "keys [0.5, 0, 0.75, NaN]\n",
+             "delivered [0, 3]\ndelivered [1, 3]\n",
+             "lists [0, 2] | [, 5] | [FALSE, FALSE, TRUE] | [0 1 0 0, 1 0 0 1] | 0\n",
+             "paths [1 1 1, 0 8 0, 1 1 1, 4 5 6]\n",
+             "routed 4 1 1 1 | 4 5 6\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// Writing every element of a list one at a time takes time in proportion to the list.
+TEST(ScriptWorlds, ListElementWritesGrowInProportion) {
+    worldload::LoadOptions options;
+    options.seconds = 0.02;
+    options.settings = {{"config/script/maxRunMilliseconds", 60000}};
+    const worldload::WorldLoadReport report = worldload::LoadWorld(kDataDir + "list_element_writes_growth.wrl", options);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, ::testing::ContainsRegex("sizes [0-9]+ 8\n"));
+    for (const char* list : {"points x", "keys x"}) {
+        const size_t at = text.find(list);
+        ASSERT_NE(at, std::string::npos) << text;
+        // About 8; when every write made and sent a copy of the whole list it was 40 and more. The bound
+        // leaves room for a loaded machine: the times are the wall clock of the script.
+        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 30) << text;
+    }
+    EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
 TEST(ScriptWorlds, ScriptMadeNodesNeverTakeTheirOwnAncestor) {
