@@ -548,6 +548,16 @@ TEST(ScriptWorlds, AWorldMadeFromTextKeepsTheHostObjectsItsScriptHolds) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// The script's copy in the new world keeps which variables held one object: a route, the scene, the
+// Browser and an Array changed through one of its variables.
+TEST(ScriptWorlds, AWorldMadeFromTextKeepsWhatItsVariablesShared) {
+    const worldload::WorldLoadReport report = RunWorld("replace_made_world_sharing.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("made shares true true true true 2\ncopy shares true true true true 3\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 TEST(ScriptWorlds, AViewpointOnlyAScriptHoldsIsNotBound) {
     const worldload::WorldLoadReport report = RunWorld("script_held_nodes.wrl", 0.1);
     ASSERT_TRUE(report.loaded) << report.Format();
