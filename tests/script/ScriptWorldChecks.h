@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -51,6 +52,17 @@ inline void ExpectLinksAskedForEveryFrameOpenOnce(const RunWorldFunction& run) {
     EXPECT_EQ(opened, "http://127.0.0.1:9/page.html\n");
 }
 
+// Each "<name>N" line the world printed, N being how many times longer a list eight times as long took, is
+// about 8; when every access made the whole list it was 40 and more. The bound leaves room for a loaded
+// machine: the times are the wall clock of the script.
+inline void ExpectPrintedGrowthsInProportion(const std::string& text, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const size_t at = text.find(name);
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_LT(std::stoi(text.substr(at + std::strlen(name))), 30) << text;
+    }
+}
+
 // A loop reading one element of a node's list at a time, its length in the loop's test, takes time in
 // proportion to the list: the world prints how many times longer a list eight times as long took.
 inline void ExpectListElementReadsGrowInProportion(const RunWorldFunction& run) {
@@ -58,13 +70,7 @@ inline void ExpectListElementReadsGrowInProportion(const RunWorldFunction& run) 
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, ::testing::HasSubstr("children 200 1600\n"));
-    for (const char* list : {"children x", "keys x"}) {
-        const size_t at = text.find(list);
-        ASSERT_NE(at, std::string::npos) << text;
-        // About 8; when every read made the whole list it was 40 and more. The bound leaves room for a
-        // loaded machine: the times are the wall clock of the script.
-        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 30) << text;
-    }
+    ExpectPrintedGrowthsInProportion(text, {"children x", "keys x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,13 +106,7 @@ TEST(ScriptWorlds, ListElementWritesGrowInProportion) {
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, ::testing::ContainsRegex("sizes [0-9]+ 8\n"));
-    for (const char* list : {"points x", "keys x"}) {
-        const size_t at = text.find(list);
-        ASSERT_NE(at, std::string::npos) << text;
-        // About 8; when every write made and sent a copy of the whole list it was 40 and more. The bound
-        // leaves room for a loaded machine: the times are the wall clock of the script.
-        EXPECT_LT(std::stoi(text.substr(at + std::strlen(list))), 30) << text;
-    }
+    scriptworlds::ExpectPrintedGrowthsInProportion(text, {"points x", "keys x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
