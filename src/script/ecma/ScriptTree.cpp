@@ -39,28 +39,8 @@ int64_t ScriptElementIndex(const ScriptValue& key) {
     return -1;
 }
 
-// Finds the object a member or element of `objectExpression` belongs to, ready to change.
 bool TreeIsValueLike(const ScriptValue& value) {
     return value.GetObject() && value.GetObject()->IsValueLike();
-}
-
-void ContainerAtPlace(ScriptInterpreter& interpreter, ScriptPlace& place, ScriptValue& container,
-                      std::shared_ptr<ScriptWriteBack>& writeBack);
-
-// `writeBack` receives what a change inside the container must be stored back into: the member or element
-// the container was read from as a copy (a node's field), or the copy around the container's slot. A
-// container that is a handle (a node) is changed in itself and needs none.
-bool ResolveContainer(ScriptInterpreter& interpreter, const ScriptExpression& objectExpression, ScriptKeyList& keys,
-                      ScriptValue& container, std::shared_ptr<ScriptWriteBack>& writeBack) {
-    if (!objectExpression.IsTarget()) {
-        container = objectExpression.Evaluate(interpreter);
-        return true;
-    }
-    ScriptPlace place;
-    if (!objectExpression.Resolve(interpreter, keys, place))
-        return false;
-    ContainerAtPlace(interpreter, place, container, writeBack);
-    return true;
 }
 
 // The container value at a place found for it, with its write-back as ResolveContainer gives them.
@@ -83,6 +63,23 @@ void ContainerAtPlace(ScriptInterpreter& interpreter, ScriptPlace& place, Script
             writeBack->place.name = &writeBack->place.computedName;
         writeBack->value = container;
     }
+}
+
+// Finds the object a member or element of `objectExpression` belongs to, ready to change.
+// `writeBack` receives what a change inside the container must be stored back into: the member or element
+// the container was read from as a copy (a node's field), or the copy around the container's slot. A
+// container that is a handle (a node) is changed in itself and needs none.
+bool ResolveContainer(ScriptInterpreter& interpreter, const ScriptExpression& objectExpression, ScriptKeyList& keys,
+                      ScriptValue& container, std::shared_ptr<ScriptWriteBack>& writeBack) {
+    if (!objectExpression.IsTarget()) {
+        container = objectExpression.Evaluate(interpreter);
+        return true;
+    }
+    ScriptPlace place;
+    if (!objectExpression.Resolve(interpreter, keys, place))
+        return false;
+    ContainerAtPlace(interpreter, place, container, writeBack);
+    return true;
 }
 
 // A member of an object that keeps no storage of its own for it: a node's field, read and written through
