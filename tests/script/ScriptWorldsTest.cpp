@@ -78,6 +78,38 @@ TEST(ScriptWorlds, ListElementReadsGrowInProportion) {
     });
 }
 
+// An element written alone is still one delivery of the whole list, with the list's own rules for its kinds.
+TEST(ScriptWorlds, ListElementWritesDeliverTheWholeList) {
+    const worldload::WorldLoadReport report = RunWorld("list_element_writes.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "grown [1 1 1, 0 0 0, 0 0 0, 4 5 6]\n",
+             // A number leaves a point as it was; the _changed name writes nothing, set_ writes the field.
+             "kinds [1 1 1, 0 0 0, 2 2 2, 4 5 6]\n",
+             "keys [0.5, 0, 0.75, NaN]\n",
+             "delivered [0, 3]\ndelivered [1, 3]\n",
+             "lists [0, 2] | [, 5] | [FALSE, FALSE, TRUE] | [0 1 0 0, 1 0 0 1] | 0\n",
+             "paths [1 1 1, 0 8 0, 1 1 1, 4 5 6]\n",
+             "routed 4 1 1 1 | 4 5 6\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line)) << text;
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// Writing every element of a list one at a time takes time in proportion to the list.
+TEST(ScriptWorlds, ListElementWritesGrowInProportion) {
+    worldload::LoadOptions options;
+    options.seconds = 0.02;
+    options.settings = {{"config/script/maxRunMilliseconds", 60000}};
+    const worldload::WorldLoadReport report = worldload::LoadWorld(kDataDir + "list_element_writes_growth.wrl", options);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, ::testing::ContainsRegex("sizes [0-9]+ 8\n"));
+    scriptworlds::ExpectGrowthsInProportion(text, {"points x", "keys x"});
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 TEST(ScriptWorlds, ScriptMadeNodesNeverTakeTheirOwnAncestor) {
     scriptworlds::ExpectScriptMadeNodesNeverTakeTheirOwnAncestor(RunWorld);
 }
@@ -506,6 +538,16 @@ TEST(ScriptWorlds, AWorldMadeFromTextKeepsTheHostObjectsItsScriptHolds) {
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("made initialize translation 1\nmade goes on undefined 3 1 2 3 Kelvra Player (64-bit)\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// The script's copy in the new world keeps which variables held one object: a route, the scene, the
+// Browser and an Array changed through one of its variables.
+TEST(ScriptWorlds, AWorldMadeFromTextKeepsWhatItsVariablesShared) {
+    const worldload::WorldLoadReport report = RunWorld("replace_made_world_sharing.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("made shares true true true true 2\ncopy shares true true true true 3\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 

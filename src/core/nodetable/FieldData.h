@@ -20,6 +20,10 @@ public:
     const std::string& GetName() const { return m_name; }
     uint16_t GetIndex() const { return m_index; }
     int GetAccessCode() const { return m_accessCode; }
+    // The field's input handler stores the delivered list whole and reads nothing of the field's value
+    // first, so the field's own object, changed in place, may be delivered to it as the new value.
+    bool TakesOwnValue() const { return m_takesOwnValue; }
+    void SetTakesOwnValue() { m_takesOwnValue = true; }
 
     void SetTypeCode(int typeCode) { m_typeCode = typeCode; }
     void SetName(std::string name) { m_name = std::move(name); }
@@ -30,6 +34,7 @@ private:
     int32_t m_typeCode = 63;
     std::string m_name;
     uint16_t m_index = 0xFFFF;
+    bool m_takesOwnValue = false;
     int32_t m_accessCode = 0;
 };
 

@@ -65,6 +65,9 @@ public:
             [](T& node, NodeField* value) { SetMetadataAndNotify(node, value); });
     }
 
+    // The last added entry's handler takes the field's own object (FieldData::TakesOwnValue).
+    void LastEntryTakesOwnValue() { GetEntries().back()->SetTakesOwnValue(); }
+
     const Entry* GetTableEntry(uint16_t index) const { return static_cast<const Entry*>(GetEntry(index)); }
 
     // The node's field object at the index; null past the end, so a stale index reads nothing.

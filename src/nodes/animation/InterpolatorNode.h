@@ -140,10 +140,12 @@ void AddInterpolatorEntries(FieldTable<T>& table, const char* name, int keyValue
         FieldCode::MFFloat, "key", AccessCode::InputOutput,
         [](T& node) -> NodeField* { return node.GetKey(); },
         [](T& node, NodeField* value) { node.SetKey(value); });
+    table.LastEntryTakesOwnValue();
     table.AddEntry(
         keyValueCode, "keyValue", AccessCode::InputOutput,
         [](T& node) -> NodeField* { return &node.keyValue; },
         [](T& node, NodeField* value) { StoreDelivered(node.keyValue, value); });
+    table.LastEntryTakesOwnValue();
     table.AddEntry(valueCode, "value_changed", AccessCode::OutputOnly,
                    [](T& node) -> NodeField* { return node.ReadValueChanged(); });
     table.AddMetadataEntry();

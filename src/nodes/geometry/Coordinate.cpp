@@ -16,6 +16,7 @@ void Coordinate::BuildFieldTable(FieldTable<Coordinate>& table) {
     table.SetName("Coordinate");
     table.AddEntry(FieldCode::MFVec3f, "point", AccessCode::InputOutput, &Coordinate::point,
                    &Coordinate::SetPoint);
+    table.LastEntryTakesOwnValue();
     table.AddMetadataEntry();
 }
 

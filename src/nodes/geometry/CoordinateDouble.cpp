@@ -16,6 +16,7 @@ void CoordinateDouble::BuildFieldTable(FieldTable<CoordinateDouble>& table) {
     table.SetName("CoordinateDouble");
     table.AddEntry(FieldCode::MFVec3f, "point", AccessCode::InputOutput, &CoordinateDouble::point,
                    &CoordinateDouble::SetPoint);
+    table.LastEntryTakesOwnValue();
     table.AddMetadataEntry();
 }
 

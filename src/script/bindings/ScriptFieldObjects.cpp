@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
 
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MF.h"
@@ -979,6 +982,95 @@ bool ScriptBindingFieldElementToValue(const NodeField& field, uint64_t index, No
         value = ScriptValue::Object(
             new ScriptNodeObject(static_cast<const MFGenericNode&>(field).GetNode(index), scriptNode));
         return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Element 0 of `element` goes to `index` of `list` (both of class List), the elements before it that the list
+// lacks taken from element 0 of `filler`.
+template <class List> bool PlaceListElement(NodeField& list, uint64_t index, const NodeField& element, const NodeField& filler) {
+    auto* target = dynamic_cast<List*>(&list);
+    const auto* from = dynamic_cast<const List*>(&element);
+    const auto* fill = dynamic_cast<const List*>(&filler);
+    if (!target || !from || !fill || from->GetCount() != 1 || fill->GetCount() != 1)
+        return false;
+    auto& values = target->GetValue();
+    if constexpr (std::is_same_v<List, MF<bool>>) {
+        while (values.size() <= index)
+            values.PushBack(fill->Get(0));
+        values.Set(index, from->Get(0));
+    } else {
+        if (index >= values.size())
+            values.resize(index + 1, fill->GetValue()[0]);
+        values[index] = from->GetValue()[0];
+    }
+    return true;
+}
+
+// A one-element field of the list type holding the element as the list's script value holds it.
+std::unique_ptr<NodeField> ScriptOneElementField(int listType, const ScriptValue& element) {
+    return std::unique_ptr<NodeField>(
+        ScriptValueToField(ScriptValue::Object(new ScriptFieldArray(listType, {element})), listType));
+}
+
+} // namespace
+
+bool ScriptBindingWritesElementAlone(int fieldType) {
+    switch (fieldType) {
+    case FieldCode::MFFloat:
+    case FieldCode::MFTime:
+    case FieldCode::MFDouble:
+    case FieldCode::MFInt32:
+    case FieldCode::MFString:
+    case FieldCode::MFBool:
+        return true;
+    default:
+        return fieldType > FieldCode::MultipleOffset &&
+               ScriptComponentCount(fieldType - FieldCode::MultipleOffset) > 0;
+    }
+}
+
+bool ScriptBindingStoreFieldElement(ScriptInterpreter& interpreter, NodeField& list, uint64_t index,
+                                    const ScriptValue& value, NodeBase* scriptNode) {
+    const int type = list.GetType();
+    if (!ScriptBindingWritesElementAlone(type))
+        return false;
+    const int single = type - FieldCode::MultipleOffset;
+    const uint64_t count = static_cast<const MFField&>(list).GetCount();
+    if (index >= count)
+        interpreter.CheckLength(static_cast<int64_t>(index) + 1, "array length");
+    const ScriptValue fresh = ScriptListDefaultElement(single);
+    ScriptValue current = fresh;
+    if (index < count)
+        FieldElementToScriptValue(list, index, scriptNode, current);
+    // The element as the list's script value would store it over the current one.
+    ScriptValue shape = ScriptValue::Object(new ScriptFieldArray(type));
+    const ScriptValue stored = shape.GetObject()->SlotValueForStore(value, current);
+    const std::unique_ptr<NodeField> element = ScriptOneElementField(type, stored);
+    const std::unique_ptr<NodeField> filler = ScriptOneElementField(type, fresh);
+    if (!element || !filler)
+        return false;
+    switch (type) {
+#define KELVRA_SCRIPT_MULTIPLE_CASE(Code, Type)                                                              \
+    case FieldCode::Code + FieldCode::MultipleOffset:                                                        \
+        return PlaceListElement<MF<Type>>(list, index, *element, *filler);
+        KELVRA_SCRIPT_COMPOSITE_TYPES(KELVRA_SCRIPT_MULTIPLE_CASE)
+#undef KELVRA_SCRIPT_MULTIPLE_CASE
+    case FieldCode::MFFloat:
+        return PlaceListElement<MF<float>>(list, index, *element, *filler);
+    case FieldCode::MFTime:
+        return PlaceListElement<MF<double>>(list, index, *element, *filler);
+    case FieldCode::MFDouble:
+        return PlaceListElement<MF<double, FieldCode::MFDouble>>(list, index, *element, *filler);
+    case FieldCode::MFInt32:
+        return PlaceListElement<MF<int32_t>>(list, index, *element, *filler);
+    case FieldCode::MFString:
+        return PlaceListElement<MF<std::string>>(list, index, *element, *filler);
+    case FieldCode::MFBool:
+        return PlaceListElement<MF<bool>>(list, index, *element, *filler);
     default:
         return false;
     }

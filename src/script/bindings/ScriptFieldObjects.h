@@ -134,6 +134,9 @@ public:
     ScriptValue GetMemberFieldType(const std::string& name) const override;
     void SetMember(ScriptInterpreter& interpreter, int code, const std::string& name,
                    const ScriptValue& value) override;
+    bool TakesMemberElement(const std::string& name) const override;
+    void SetMemberElement(ScriptInterpreter& interpreter, int code, const std::string& name, int64_t index,
+                          const ScriptValue& value) override;
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;
@@ -151,6 +154,8 @@ private:
     uint16_t _FieldIndex(const std::string& name, bool changedForm) const;
     // The list field a member name means, or null.
     const NodeField* _ListField(const std::string& name) const;
+    // The index of the field that SetMember writes for the name, or kNoFieldIndex for an output.
+    uint16_t _InputFieldIndex(const std::string& name) const;
     // The node type's name ("Transform"), empty without a node.
     std::string _TypeName() const;
 
@@ -253,6 +258,12 @@ bool ScriptBindingFieldToValue(const NodeField& field, NodeBase* scriptNode, Scr
 // Element `index` of a list field of the kinds above as FieldToScriptValue would give it (undefined past the
 // end); false for other fields.
 bool ScriptBindingFieldElementToValue(const NodeField& field, uint64_t index, NodeBase* scriptNode, ScriptValue& value);
+// Whether an element of a list field of the type is written alone by ScriptBindingStoreFieldElement.
+bool ScriptBindingWritesElementAlone(int fieldType);
+// Writes `value` to element `index` of the list field as its script value would take it there, the list
+// grown first by new elements of its kind; false (nothing written) for lists of other types.
+bool ScriptBindingStoreFieldElement(ScriptInterpreter& interpreter, NodeField& list, uint64_t index,
+                                    const ScriptValue& value, NodeBase* scriptNode);
 bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value);
 // A new field owned by the caller, or null for types without a mapping.
 NodeField* ScriptBindingValueToField(const ScriptValue& value, int fieldType, bool& known);

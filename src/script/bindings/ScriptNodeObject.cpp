@@ -172,13 +172,21 @@ bool ScriptNodeObject::GetMemberLength(ScriptInterpreter&, int, const std::strin
 
 // The value goes to the node at once, as a route would deliver it; outputs and the _changed names take
 // nothing.
-void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std::string& name,
-                                 const ScriptValue& value) {
+uint16_t ScriptNodeObject::_InputFieldIndex(const std::string& name) const {
     const uint16_t index = _FieldIndex(name, false);
     NodeField* field = index == kNoFieldIndex ? nullptr : GetNode()->GetField(index);
     const NodeData* data = field ? GetNode()->GetNodeData() : nullptr;
     const FieldData* entry = data ? data->GetEntry(index) : nullptr;
     if (!field || (entry && entry->GetAccessCode() == AccessCode::OutputOnly))
+        return kNoFieldIndex;
+    return index;
+}
+
+void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std::string& name,
+                                 const ScriptValue& value) {
+    const uint16_t index = _InputFieldIndex(name);
+    NodeField* field = index == kNoFieldIndex ? nullptr : GetNode()->GetField(index);
+    if (!field)
         return;
     std::unique_ptr<NodeField> converted;
     try {
@@ -189,6 +197,46 @@ void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std:
     }
     if (converted)
         GetNode()->SetField(index, converted.get());
+}
+
+// Element writes of the list kinds whose elements convert alone; the bounds names read computed boxes and go
+// the whole way.
+bool ScriptNodeObject::TakesMemberElement(const std::string& name) const {
+    if (!GetNode() || IsBoundsName(name))
+        return false;
+    const uint16_t index = _InputFieldIndex(name);
+    const NodeField* field = index == kNoFieldIndex ? nullptr : GetNode()->GetField(index);
+    return field && ScriptBindingWritesElementAlone(field->GetType());
+}
+
+// The node takes the whole list with the one element written, as SetMember would hand it over, built from the
+// field's own value instead of from a script list of every element. A field whose handler takes its own object
+// is written in place and handed over itself, so the write costs one element.
+void ScriptNodeObject::SetMemberElement(ScriptInterpreter& interpreter, int, const std::string& name, int64_t index,
+                                        const ScriptValue& value) {
+    const uint16_t fieldIndex = _InputFieldIndex(name);
+    NodeField* field = fieldIndex == kNoFieldIndex ? nullptr : GetNode()->GetField(fieldIndex);
+    if (!field || index < 0)
+        return;
+    const NodeData* data = GetNode()->GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(fieldIndex) : nullptr;
+    std::unique_ptr<NodeField> copy;
+    if (!entry || !entry->TakesOwnValue()) {
+        copy.reset(ScriptValueToField(ScriptValue(), field->GetType()));
+        if (!copy)
+            return;
+        copy->Assign(*field, nullptr);
+    }
+    NodeField& delivered = copy ? *copy : *field;
+    try {
+        if (!ScriptBindingStoreFieldElement(interpreter, delivered, static_cast<uint64_t>(index), value,
+                                            GetScriptNode()))
+            return;
+    } catch (ScriptAbort& abort) {
+        interpreter.Warning(abort.message);
+        return;
+    }
+    GetNode()->SetField(fieldIndex, &delivered);
 }
 
 bool ScriptNodeObject::HasMethod(const std::string& name) const {

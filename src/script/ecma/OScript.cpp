@@ -172,6 +172,16 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
     InstallScriptBrowserObjects(*m_interpreter, scriptNode);
     InstallScriptSystemObjects(*m_interpreter, scriptNode);
     ScriptInterpreter& from = original->GetInterpreter();
+    // Variables that held one object hold one copy; those that held the original's Browser or Kelvra hold
+    // this node's.
+    ScriptSharedCopyScope sharedCopies;
+    ScriptNodeOwnerScope owner(scriptNode);
+    for (size_t i = 0; i < from.GetIdentifierCount(); ++i) {
+        const ScriptIdentifier& identifier = from.GetIdentifier(static_cast<int64_t>(i));
+        const int64_t installed = m_interpreter->FindIdentifier(identifier.name);
+        if (installed >= 0 && m_interpreter->GetIdentifier(installed).hasValue && identifier.value.IsObject())
+            sharedCopies.Keep(identifier.value.GetObject(), m_interpreter->GetIdentifier(installed).value);
+    }
     for (size_t i = 0; i < from.GetIdentifierCount(); ++i) {
         const ScriptIdentifier& identifier = from.GetIdentifier(static_cast<int64_t>(i));
         // Browser and Kelvra stay this node's own.
@@ -183,7 +193,6 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
             DeclareField(identifier.name, false);
             ScriptIdentifier& copy = m_interpreter->GetIdentifier(m_interpreter->FindIdentifier(identifier.name));
             copy.fieldVariable = identifier.fieldVariable;
-            ScriptNodeOwnerScope owner(scriptNode);
             copy.value = ScriptDeepCopy(identifier.value, 0);
         }
     }

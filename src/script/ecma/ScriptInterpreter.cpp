@@ -685,6 +685,11 @@ ScriptValue ScriptInterpreter::ReadPlace(ScriptPlace& place) {
         return place.identifier >= 0 ? ReadGlobal(place.identifier) : *place.slot;
     if (!place.object)
         return ScriptValue();
+    if (place.memberElement) {
+        ScriptValue element;
+        place.object->GetMemberElement(*this, place.code, *place.name, place.index, element);
+        return element;
+    }
     if (place.index >= 0)
         return place.object->GetElement(*this, place.index);
     return place.object->GetMember(*this, place.code, *place.name);
@@ -736,7 +741,9 @@ void ScriptInterpreter::_StorePlace(ScriptPlace& place, const ScriptValue& value
     }
     if (!place.object)
         return;
-    if (place.index >= 0)
+    if (place.memberElement)
+        place.object->SetMemberElement(*this, place.code, *place.name, place.index, value);
+    else if (place.index >= 0)
         place.object->SetElement(*this, place.index, value);
     else
         place.object->SetMember(*this, place.code, *place.name, value);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/module/RefCounterBase.h"
@@ -120,6 +121,13 @@ public:
                                   int64_t /*index*/, ScriptValue& /*element*/) {
         return false;
     }
+    // Whether an assignment to element i of member `name` goes to SetMemberElement, without the member's
+    // whole value being made and written back (a node's list field).
+    virtual bool TakesMemberElement(const std::string& /*name*/) const { return false; }
+    // Writes element `index` of member `name` as the member's whole value with that element assigned would
+    // be written.
+    virtual void SetMemberElement(ScriptInterpreter& /*interpreter*/, int /*code*/, const std::string& /*name*/,
+                                  int64_t /*index*/, const ScriptValue& /*value*/) {}
     // The length of member `name` when the object tells it without making the member's value; false leaves
     // it to GetMember.
     virtual bool GetMemberLength(ScriptInterpreter& /*interpreter*/, int /*code*/, const std::string& /*name*/,
@@ -204,6 +212,25 @@ constexpr int kMaxScriptNesting = 1000;
 ScriptValue ScriptValueForStore(const ScriptValue& value, const ScriptObjectBase* container);
 bool ScriptValueReaches(const ScriptValue& value, const ScriptObjectBase* target, int depth);
 ScriptValue ScriptDeepCopy(const ScriptValue& value, int depth);
+
+// While it lives, ScriptDeepCopy on this thread copies each object once: values that held one object hold
+// one copy, so variables copied together (an engine copied for another Script node) still share what they
+// shared. Keep names the copy an object is to have without copying it.
+class ScriptSharedCopyScope {
+public:
+    ScriptSharedCopyScope();
+    ~ScriptSharedCopyScope();
+    ScriptSharedCopyScope(const ScriptSharedCopyScope&) = delete;
+    ScriptSharedCopyScope& operator=(const ScriptSharedCopyScope&) = delete;
+
+    void Keep(const ScriptObjectBase* original, const ScriptValue& copy) { m_copies.emplace(original, copy); }
+    // The copy made or kept for the object, or null.
+    const ScriptValue* Find(const ScriptObjectBase* original) const;
+
+private:
+    std::unordered_map<const ScriptObjectBase*, ScriptValue> m_copies;
+    ScriptSharedCopyScope* m_previous;
+};
 
 // Replaces a shared value-like object in the slot by its own copy, so it can be changed alone.
 void ScriptMakeUnique(ScriptValue& slot);

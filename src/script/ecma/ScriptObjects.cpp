@@ -68,13 +68,38 @@ bool ScriptValueReaches(const ScriptValue& value, const ScriptObjectBase* target
     return object->Reaches(target, depth + 1);
 }
 
+namespace {
+
+thread_local ScriptSharedCopyScope* t_sharedCopies = nullptr;
+
+} // namespace
+
+ScriptSharedCopyScope::ScriptSharedCopyScope() : m_previous(t_sharedCopies) {
+    t_sharedCopies = this;
+}
+
+ScriptSharedCopyScope::~ScriptSharedCopyScope() {
+    t_sharedCopies = m_previous;
+}
+
+const ScriptValue* ScriptSharedCopyScope::Find(const ScriptObjectBase* original) const {
+    const auto found = m_copies.find(original);
+    return found == m_copies.end() ? nullptr : &found->second;
+}
+
 ScriptValue ScriptDeepCopy(const ScriptValue& value, int depth) {
     const ScriptObjectBase* object = value.GetObject();
     if (!object)
         return value;
     if (depth >= kMaxScriptNesting)
         throw ScriptAbort{"Script stopped: values nested deeper than " + std::to_string(kMaxScriptNesting)};
-    return object->DeepCopy(depth + 1);
+    if (!t_sharedCopies)
+        return object->DeepCopy(depth + 1);
+    if (const ScriptValue* copy = t_sharedCopies->Find(object))
+        return *copy;
+    ScriptValue copy = object->DeepCopy(depth + 1);
+    t_sharedCopies->Keep(object, copy);
+    return copy;
 }
 
 ScriptValue ScriptValueForStore(const ScriptValue& value, const ScriptObjectBase* container) {

@@ -39,11 +39,33 @@ int64_t ScriptElementIndex(const ScriptValue& key) {
     return -1;
 }
 
-// Finds the object a member or element of `objectExpression` belongs to, ready to change.
 bool TreeIsValueLike(const ScriptValue& value) {
     return value.GetObject() && value.GetObject()->IsValueLike();
 }
 
+// The container value at a place found for it, with its write-back as ResolveContainer gives them.
+void ContainerAtPlace(ScriptInterpreter& interpreter, ScriptPlace& place, ScriptValue& container,
+                      std::shared_ptr<ScriptWriteBack>& writeBack) {
+    if (place.slot) {
+        if (!place.keepShared)
+            ScriptMakeUnique(*place.slot);
+        container = *place.slot;
+        if (TreeIsValueLike(container))
+            writeBack = place.writeBack;
+        return;
+    }
+    container = interpreter.ReadPlace(place);
+    if (TreeIsValueLike(container)) {
+        const bool ownName = place.name == &place.computedName;
+        writeBack = std::make_shared<ScriptWriteBack>();
+        writeBack->place = std::move(place);
+        if (ownName)
+            writeBack->place.name = &writeBack->place.computedName;
+        writeBack->value = container;
+    }
+}
+
+// Finds the object a member or element of `objectExpression` belongs to, ready to change.
 // `writeBack` receives what a change inside the container must be stored back into: the member or element
 // the container was read from as a copy (a node's field), or the copy around the container's slot. A
 // container that is a handle (a node) is changed in itself and needs none.
@@ -56,23 +78,7 @@ bool ResolveContainer(ScriptInterpreter& interpreter, const ScriptExpression& ob
     ScriptPlace place;
     if (!objectExpression.Resolve(interpreter, keys, place))
         return false;
-    if (place.slot) {
-        if (!place.keepShared)
-            ScriptMakeUnique(*place.slot);
-        container = *place.slot;
-        if (TreeIsValueLike(container))
-            writeBack = place.writeBack;
-        return true;
-    }
-    container = interpreter.ReadPlace(place);
-    if (TreeIsValueLike(container)) {
-        const bool ownName = place.name == &place.computedName;
-        writeBack = std::make_shared<ScriptWriteBack>();
-        writeBack->place = std::move(place);
-        if (ownName)
-            writeBack->place.name = &writeBack->place.computedName;
-        writeBack->value = container;
-    }
+    ContainerAtPlace(interpreter, place, container, writeBack);
     return true;
 }
 
@@ -752,9 +758,50 @@ void ScriptIndexExpression::EvaluateKeys(ScriptInterpreter& interpreter, ScriptK
 }
 
 bool ScriptIndexExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
+    return _Resolve(interpreter, keys, place, false);
+}
+
+bool ScriptIndexExpression::ResolveForAssign(ScriptInterpreter& interpreter, ScriptKeyList& keys,
+                                             ScriptPlace& place) const {
+    return _Resolve(interpreter, keys, place, m_object->GetKind() == K::MemberAccess && !keys.noGrow);
+}
+
+// An element of a member that its object writes alone is its place; otherwise the member's value is read as
+// the container, as Resolve of the member would find it.
+bool ScriptIndexExpression::_Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place,
+                                     bool elementAlone) const {
     ScriptValue container;
     std::shared_ptr<ScriptWriteBack> writeBack;
-    bool found = ResolveContainer(interpreter, *m_object, keys, container, writeBack);
+    bool found;
+    if (elementAlone) {
+        const auto& member = static_cast<const ScriptMemberExpression&>(*m_object);
+        ScriptValue owner;
+        std::shared_ptr<ScriptWriteBack> ownerWriteBack;
+        found = ResolveContainer(interpreter, *member.GetObject(), keys, owner, ownerWriteBack);
+        const ScriptValue& key = keys.Next();
+        if (!found)
+            return false;
+        ScriptObjectBase* object = owner.GetObject();
+        const int64_t index = ScriptElementIndex(key);
+        if (!ownerWriteBack && object && index >= 0 && object->TakesMemberElement(member.GetName())) {
+            place.holder = owner;
+            place.object = object;
+            place.code = member.GetCode();
+            place.name = &member.GetName();
+            place.index = index;
+            place.memberElement = true;
+            return true;
+        }
+        ScriptPlace memberPlace;
+        memberPlace.writeBack = std::move(ownerWriteBack);
+        if (!PlaceInContainer(interpreter, owner, nullptr, member.GetCode(), &member.GetName(), keys.noGrow,
+                              memberPlace))
+            return false;
+        ContainerAtPlace(interpreter, memberPlace, container, writeBack);
+        place.writeBack = std::move(writeBack);
+        return PlaceInContainer(interpreter, container, &key, 0, nullptr, keys.noGrow, place);
+    }
+    found = ResolveContainer(interpreter, *m_object, keys, container, writeBack);
     const ScriptValue& key = keys.Next();
     if (!found)
         return false;
@@ -916,7 +963,7 @@ ScriptValue ScriptAssignExpression::_EvaluateGeneral(ScriptInterpreter& interpre
     ScriptPlace place;
     if (m_kind == K::Assign) {
         ScriptValue value = m_value->Evaluate(interpreter);
-        if (m_target->Resolve(interpreter, keys, place)) {
+        if (m_target->ResolveForAssign(interpreter, keys, place)) {
             interpreter.WritePlace(place, value);
             interpreter.MarkChanged(keys.rootIdentifier);
         }

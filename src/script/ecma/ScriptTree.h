@@ -132,6 +132,8 @@ struct ScriptPlace {
     const std::string* name = nullptr;
     std::string computedName;
     int64_t index = -1;
+    // Element `index` of member `name` of the object, written alone (ScriptObjectBase::SetMemberElement).
+    bool memberElement = false;
     // The global variable behind the slot, marked changed by a write.
     int64_t identifier = -1;
     // Keeps the object of a member or element alive while the place is used.
@@ -162,6 +164,11 @@ public:
     // Finds the place, making shared objects on the way unique so that the write changes only them.
     virtual bool Resolve(ScriptInterpreter& /*interpreter*/, ScriptKeyList& /*keys*/, ScriptPlace& /*place*/) const {
         return false;
+    }
+    // The place a plain assignment writes, whose old value is never read: it may be one that is written
+    // without reading what it lies in.
+    virtual bool ResolveForAssign(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
+        return Resolve(interpreter, keys, place);
     }
     // How deeply expressions nest below and in this one; evaluation and destruction recurse that deep.
     int GetDepth() const { return m_depth; }
@@ -384,11 +391,15 @@ public:
     bool IsTarget() const override { return true; }
     void EvaluateKeys(ScriptInterpreter& interpreter, ScriptKeyList& keys) const override;
     bool Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const override;
+    bool ResolveForAssign(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const override;
 
     ScriptExpressionPtr TakeObject() { return std::move(m_object); }
     std::unique_ptr<ScriptCompoundExpression> TakeSubscript();
 
 private:
+    // Resolve, with a member a.b as the object that an element write may reach alone.
+    bool _Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place, bool elementAlone) const;
+
     ScriptExpressionPtr m_object;
     std::unique_ptr<ScriptCompoundExpression> m_subscript;
     // The local slot of the object when it is a plain local variable (read without a call), else -1.
