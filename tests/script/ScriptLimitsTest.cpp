@@ -111,6 +111,8 @@ TEST(ScriptLimits, MemoryBudgetStopsAScriptThatKeepsGrowing) {
 TEST(ScriptLimits, MemoryBudgetCountsTextsAndObjects) {
     ScriptLimits limits;
     limits.maxMemoryBytes = int64_t(32) << 20;
+    // Only the memory budget may stop these: a loaded machine under the sanitizers can take seconds to fill it.
+    limits.maxRunSeconds = 120.0;
     for (const char* source : {"a = []; t = 'x'; for (i = 0; i < 16; i++) t += t; while (true) a.push(t + a.length);",
                                "o = new Object(); i = 0; while (true) { o['member' + i] = i; i++; }"}) {
         ScriptRun run(limits);
