@@ -33,9 +33,9 @@ size_t ExportImportList::PairHash::operator()(const std::pair<std::string, std::
 }
 
 ExportImportList::ExportImportList(const ExportImportList& other, NodeBase* owner)
-    : m_owner(owner), m_importExportedNames(other.m_importExportedNames),
-      m_importLocalNames(other.m_importLocalNames), m_importPairs(other.m_importPairs),
-      m_routeFromNodes(other.m_routeFromNodes),
+    : m_owner(owner), m_imports(other.m_imports), m_nextImport(other.m_nextImport),
+      m_importsByLocalName(other.m_importsByLocalName), m_importsByExportedName(other.m_importsByExportedName),
+      m_importPairs(other.m_importPairs), m_routeFromNodes(other.m_routeFromNodes),
       m_routeFromFields(other.m_routeFromFields), m_routeToNodes(other.m_routeToNodes),
       m_routeToFields(other.m_routeToFields) {}
 
@@ -89,10 +89,14 @@ void ExportImportList::_UnpublishName(size_t slot, const std::string& localName)
 void ExportImportList::_FreeSlot(size_t slot) {
     _Unpublish(slot);
     NodeBase* node = m_exportNodes[slot];
+    if (node) {
+        m_slotsByName.Remove(m_exportNames[slot], slot);
+        m_slotsByNode.Remove(node, slot);
+    }
     m_exportNodes[slot] = nullptr;
     m_exportNames[slot].clear();
     m_freeSlots.push_back(slot);
-    if (node && std::find(m_exportNodes.begin(), m_exportNodes.end(), node) == m_exportNodes.end())
+    if (node && !m_slotsByNode.Contains(node))
         node->ClearFlags(NodeBase::FlagInExportList);
 }
 
@@ -102,7 +106,7 @@ bool ExportImportList::UpdateExportedNode(NodeBase* node, const std::string& exp
     size_t slot = m_exportNodes.size();
     if (!m_freeSlots.empty()) {
         slot = m_freeSlots.front();
-        m_freeSlots.erase(m_freeSlots.begin());
+        m_freeSlots.pop_front();
         m_exportNodes[slot] = node;
         m_exportNames[slot] = exportedName;
         m_exportIds[slot].clear();
@@ -111,48 +115,45 @@ bool ExportImportList::UpdateExportedNode(NodeBase* node, const std::string& exp
         m_exportNames.push_back(exportedName);
         m_exportIds.emplace_back();
     }
-    auto pair = std::find(m_importExportedNames.begin(), m_importExportedNames.end(), exportedName);
-    if (pair == m_importExportedNames.end())
+    // A slot without a node is never found, published or freed.
+    if (node) {
+        m_slotsByName.Add(exportedName, slot);
+        m_slotsByNode.Add(node, slot);
+    }
+    const size_t pair = m_importsByExportedName.First(exportedName);
+    if (pair == PlacesByKey<std::string>::kNone)
         return false;
-    _Publish(slot, m_importLocalNames[static_cast<size_t>(pair - m_importExportedNames.begin())]);
+    _Publish(slot, m_imports.at(pair).localName);
     return !m_exportIds[slot].empty();
 }
 
 NodeBase* ExportImportList::GetExportedNode(const std::string& exportedName) const {
-    for (size_t slot = 0; slot < m_exportNodes.size(); ++slot) {
-        if (m_exportNodes[slot] && m_exportNames[slot] == exportedName)
-            return m_exportNodes[slot];
-    }
-    return nullptr;
+    const size_t slot = m_slotsByName.First(exportedName);
+    return slot == PlacesByKey<std::string>::kNone ? nullptr : m_exportNodes[slot];
 }
 
 void ExportImportList::RemoveExportedNode(const std::string& exportedName) {
-    for (size_t slot = 0; slot < m_exportNodes.size(); ++slot) {
-        if (m_exportNodes[slot] && m_exportNames[slot] == exportedName)
-            _FreeSlot(slot);
-    }
+    for (size_t slot : m_slotsByName.All(exportedName))
+        _FreeSlot(slot);
 }
 
 void ExportImportList::RemoveNode(NodeBase* node) {
     if (!node)
         return;
-    for (size_t slot = 0; slot < m_exportNodes.size(); ++slot) {
-        if (m_exportNodes[slot] == node)
-            _FreeSlot(slot);
-    }
+    for (size_t slot : m_slotsByNode.All(node))
+        _FreeSlot(slot);
 }
 
 void ExportImportList::UpdateImportedNode(const std::string& localName, const std::string& exportedName) {
     if (!m_importPairs.emplace(localName, exportedName).second)
         return;
-    m_importExportedNames.push_back(exportedName);
-    m_importLocalNames.push_back(localName);
-    for (size_t slot = 0; slot < m_exportNodes.size(); ++slot) {
-        if (m_exportNodes[slot] && m_exportNames[slot] == exportedName) {
-            _Publish(slot, localName);
-            return;
-        }
-    }
+    const size_t pair = m_nextImport++;
+    m_imports.emplace(pair, ImportPair{localName, exportedName});
+    m_importsByLocalName.Add(localName, pair);
+    m_importsByExportedName.Add(exportedName, pair);
+    const size_t slot = m_slotsByName.First(exportedName);
+    if (slot != PlacesByKey<std::string>::kNone)
+        _Publish(slot, localName);
 }
 
 NodeBase* ExportImportList::GetImportedNode(const std::string& localName) const {
@@ -164,20 +165,17 @@ NodeBase* ExportImportList::GetImportedNode(const std::string& localName) const 
 }
 
 void ExportImportList::RemoveImportedNode(const std::string& localName) {
-    auto pair = std::find(m_importLocalNames.begin(), m_importLocalNames.end(), localName);
-    if (pair == m_importLocalNames.end())
+    const size_t pair = m_importsByLocalName.First(localName);
+    if (pair == PlacesByKey<std::string>::kNone)
         return;
-    size_t index = static_cast<size_t>(pair - m_importLocalNames.begin());
-    const std::string exportedName = m_importExportedNames[index];
-    for (size_t slot = 0; slot < m_exportNodes.size(); ++slot) {
-        if (m_exportNodes[slot] && m_exportNames[slot] == exportedName) {
-            _UnpublishName(slot, localName);
-            break;
-        }
-    }
+    const std::string exportedName = m_imports.at(pair).exportedName;
+    const size_t slot = m_slotsByName.First(exportedName);
+    if (slot != PlacesByKey<std::string>::kNone)
+        _UnpublishName(slot, localName);
     m_importPairs.erase({localName, exportedName});
-    m_importLocalNames.erase(m_importLocalNames.begin() + static_cast<std::ptrdiff_t>(index));
-    m_importExportedNames.erase(m_importExportedNames.begin() + static_cast<std::ptrdiff_t>(index));
+    m_importsByLocalName.Remove(localName, pair);
+    m_importsByExportedName.Remove(exportedName, pair);
+    m_imports.erase(pair);
 }
 
 void ExportImportList::AddPendingRoute(const std::string& fromNode, const std::string& fromField,

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/names/PlacesByKey.h"
+
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -59,9 +63,20 @@ private:
         int64_t id;
     };
     std::vector<std::vector<Publication>> m_exportIds;
-    std::vector<size_t> m_freeSlots;
-    std::vector<std::string> m_importExportedNames;
-    std::vector<std::string> m_importLocalNames;
+    // Oldest first.
+    std::deque<size_t> m_freeSlots;
+    // The slots that hold a node, by exported name and by node.
+    PlacesByKey<std::string> m_slotsByName;
+    PlacesByKey<const NodeBase*> m_slotsByNode;
+    // The import pairs by the number each was recorded under, so that number order is record order.
+    struct ImportPair {
+        std::string localName;
+        std::string exportedName;
+    };
+    std::map<size_t, ImportPair> m_imports;
+    size_t m_nextImport = 0;
+    PlacesByKey<std::string> m_importsByLocalName;
+    PlacesByKey<std::string> m_importsByExportedName;
     // The same pairs (local name, exported name), to find one at once.
     struct PairHash {
         size_t operator()(const std::pair<std::string, std::string>& pair) const;

@@ -3,7 +3,6 @@
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace core {
@@ -32,7 +31,7 @@ NodeIdMap::~NodeIdMap() {
         if (m_entries[id] && m_entries[id]->node == node) {
             // It outlives this table and must not refer to it.
             node->ResetNameId();
-            _UnindexLocked(m_entries[id]->name, static_cast<int64_t>(id));
+            _UnindexLocked(*m_entries[id], static_cast<int64_t>(id));
             m_entries[id].reset();
         }
     }
@@ -61,8 +60,14 @@ int64_t NodeIdMap::AddName(NodeBase* node, const std::string& name) {
     int64_t id = _AllocateIdLocked();
     if (static_cast<size_t>(id) >= m_entries.size())
         m_entries.resize(static_cast<size_t>(id) + 1);
-    m_entries[static_cast<size_t>(id)] = std::make_unique<Entry>(Entry{node, name});
-    m_nameIndex[name].push_back(id);
+    const uint64_t registered = m_registrations++;
+    m_entries[static_cast<size_t>(id)] = std::make_unique<Entry>(Entry{node, name, registered});
+    auto [ids, added] = m_nameIndex.try_emplace(name, NameIds{id, nullptr});
+    if (!added) {
+        if (!ids->second.later)
+            ids->second.later = std::make_unique<std::map<uint64_t, int64_t>>();
+        ids->second.later->emplace(registered, id);
+    }
     return id;
 }
 
@@ -77,14 +82,23 @@ void NodeIdMap::SetNode(int64_t id, NodeBase* node) {
     m_entries[static_cast<size_t>(id)]->node = node;
 }
 
-void NodeIdMap::_UnindexLocked(const std::string& name, int64_t id) {
-    auto found = m_nameIndex.find(name);
+void NodeIdMap::_UnindexLocked(const Entry& entry, int64_t id) {
+    auto found = m_nameIndex.find(entry.name);
     if (found == m_nameIndex.end())
         return;
-    std::vector<int64_t>& ids = found->second;
-    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    if (ids.empty())
+    NameIds& ids = found->second;
+    if (ids.first != id) {
+        if (ids.later)
+            ids.later->erase(entry.registered);
+        return;
+    }
+    if (!ids.later || ids.later->empty()) {
         m_nameIndex.erase(found);
+        return;
+    }
+    // The next registration takes the name over.
+    ids.first = ids.later->begin()->second;
+    ids.later->erase(ids.later->begin());
 }
 
 void NodeIdMap::RemoveId(int64_t id) {
@@ -93,7 +107,7 @@ void NodeIdMap::RemoveId(int64_t id) {
         return;
     std::unique_ptr<Entry>& entry = m_entries[static_cast<size_t>(id)];
     // Only this id leaves the index: another entry under the same name stays findable.
-    _UnindexLocked(entry->name, id);
+    _UnindexLocked(*entry, id);
     entry.reset();
     m_freeIds.push_back(id);
 }
@@ -101,9 +115,7 @@ void NodeIdMap::RemoveId(int64_t id) {
 int64_t NodeIdMap::GetId(const std::string& name) const {
     std::lock_guard<std::mutex> guard(m_lock);
     auto found = m_nameIndex.find(name);
-    if (found == m_nameIndex.end() || found->second.empty())
-        return -1;
-    return found->second.front();
+    return found == m_nameIndex.end() ? -1 : found->second.first;
 }
 
 NodeBase* NodeIdMap::GetNode(int64_t id) const {

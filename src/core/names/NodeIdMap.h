@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,15 +40,23 @@ private:
     struct Entry {
         NodeBase* node;
         std::string name;
+        // When it was registered: ids are reused, so their numbers do not keep that order.
+        uint64_t registered;
+    };
+    // Every live id carrying a name: the first registered one is the name's id. Only an IMPORT
+    // publication registers a name again, so the later ones are rare.
+    struct NameIds {
+        int64_t first;
+        std::unique_ptr<std::map<uint64_t, int64_t>> later;
     };
 
     int64_t _AllocateIdLocked();
     bool _IsLiveLocked(int64_t id) const;
-    void _UnindexLocked(const std::string& name, int64_t id);
+    void _UnindexLocked(const Entry& entry, int64_t id);
 
     std::vector<std::unique_ptr<Entry>> m_entries;
-    // Every live id carrying a name, in registration order; the first one is the name's id.
-    std::unordered_map<std::string, std::vector<int64_t>> m_nameIndex;
+    std::unordered_map<std::string, NameIds> m_nameIndex;
+    uint64_t m_registrations = 0;
     std::vector<int64_t> m_freeIds;
     mutable std::mutex m_lock;
 };

@@ -64,30 +64,16 @@ void ProtoList::AddProtoDefinition(ProtoDefinition* declaration) {
 }
 
 void ProtoList::_Append(SPtr<ProtoDefinition> declaration) {
-    if (declaration)
-        m_newestByName[declaration->GetName()] = m_declarations.size();
+    if (declaration) {
+        m_placesByName.Add(declaration->GetName(), m_declarations.size());
+        m_placesByDeclaration.Add(declaration.Get(), m_declarations.size());
+    }
     m_declarations.push_back(std::move(declaration));
 }
 
 size_t ProtoList::_PlaceOf(const ProtoDefinition* declaration) const {
-    for (size_t place = 0; place < m_declarations.size(); ++place)
-        if (m_declarations[place].Get() == declaration)
-            return place;
-    return m_declarations.size();
-}
-
-void ProtoList::_Unindex(size_t place, const std::string& name) {
-    const auto newest = m_newestByName.find(name);
-    if (newest == m_newestByName.end() || newest->second != place)
-        return;
-    // The name falls back to the newest older declaration of it, if any.
-    while (place-- > 0) {
-        if (m_declarations[place] && m_declarations[place]->GetName() == name) {
-            newest->second = place;
-            return;
-        }
-    }
-    m_newestByName.erase(newest);
+    const size_t place = m_placesByDeclaration.First(declaration);
+    return place == PlacesByKey<const ProtoDefinition*>::kNone ? m_declarations.size() : place;
 }
 
 void ProtoList::RemoveProtoDefinition(ProtoDefinition* declaration) {
@@ -97,27 +83,25 @@ void ProtoList::RemoveProtoDefinition(ProtoDefinition* declaration) {
     // Instances may keep it alive past this scope: it must not point back here.
     declaration->SetHoldingNamespace(nullptr);
     // The list's reference may be the last one.
-    const std::string name = declaration->GetName();
+    m_placesByName.Remove(declaration->GetName(), place);
+    m_placesByDeclaration.Remove(declaration, place);
     m_declarations[place] = nullptr;
-    _Unindex(place, name);
 }
 
 void ProtoList::NoteRenamed(const ProtoDefinition* declaration, const std::string& oldName) {
     const size_t place = _PlaceOf(declaration);
     if (place == m_declarations.size())
         return;
-    _Unindex(place, oldName);
-    auto [newest, added] = m_newestByName.try_emplace(declaration->GetName(), place);
-    if (!added && newest->second < place)
-        newest->second = place;
+    m_placesByName.Remove(oldName, place);
+    m_placesByName.Add(declaration->GetName(), place);
 }
 
 ProtoDefinition* ProtoList::FindLocalProtoDefinition(const std::string& name) const {
     // Most scopes declare nothing: every node type name is looked for in them first.
-    if (m_newestByName.empty())
+    if (m_placesByName.Empty())
         return nullptr;
-    const auto newest = m_newestByName.find(name);
-    return newest == m_newestByName.end() ? nullptr : m_declarations[newest->second].Get();
+    const size_t newest = m_placesByName.Last(name);
+    return newest == PlacesByKey<std::string>::kNone ? nullptr : m_declarations[newest].Get();
 }
 
 ProtoDefinition* ProtoList::GetFirstProto() const {
@@ -136,7 +120,8 @@ void ProtoList::Clear() {
     // Taken out first: releasing a declaration can run code that looks at this list.
     std::vector<SPtr<ProtoDefinition>> declarations;
     declarations.swap(m_declarations);
-    m_newestByName.clear();
+    m_placesByName.Clear();
+    m_placesByDeclaration.Clear();
     // Instances may keep a declaration alive; it must not point at a scope that is going.
     for (SPtr<ProtoDefinition>& declaration : declarations) {
         if (declaration)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/module/SPtr.h"
+#include "core/names/PlacesByKey.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -38,12 +38,11 @@ private:
     void _Append(SPtr<ProtoDefinition> declaration);
     // The size of the list when the declaration is not in it.
     size_t _PlaceOf(const ProtoDefinition* declaration) const;
-    // The declaration at the place no longer answers to the name.
-    void _Unindex(size_t place, const std::string& name);
 
     std::vector<SPtr<ProtoDefinition>> m_declarations;
-    // The place of the newest declaration of each name.
-    std::unordered_map<std::string, size_t> m_newestByName;
+    // The places of the declarations present, by name (the newest is the last) and by declaration.
+    PlacesByKey<std::string> m_placesByName;
+    PlacesByKey<const ProtoDefinition*> m_placesByDeclaration;
 };
 
 } // namespace core

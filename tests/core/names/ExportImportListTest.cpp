@@ -137,6 +137,105 @@ TEST_F(ExportImportListTest, ManyImportsTakeTimeInProportion) {
     EXPECT_LT(growth, 24);
 }
 
+// Nodes of the Inline's scene, exported under names of their own.
+struct ExportedNodes {
+    ExportedNodes(ScopeNode& scope, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            nodes.emplace_back(new LeafNode(&scope));
+            scope.GetHolder().Hold(nodes.back().Get());
+        }
+    }
+    LeafNode* operator[](size_t i) const { return nodes[i].Get(); }
+    std::vector<SPtr<LeafNode>> nodes;
+};
+
+// A name exported from several slots answers with the lowest slot, freed slots are taken again oldest
+// first, and an export is published with the first import pair still recorded for its name.
+TEST_F(ExportImportListTest, FirstSlotAndFirstPairAnswer) {
+    const ExportedNodes node(inlineScope, 5);
+    list().UpdateExportedNode(node[0], "X");
+    list().UpdateExportedNode(node[1], "Y");
+    list().UpdateExportedNode(node[2], "X");
+    EXPECT_EQ(list().GetExportedNode("X"), node[0]);
+    list().RemoveNode(node[0]);
+    list().RemoveExportedNode("Y");
+    EXPECT_EQ(list().GetExportedNode("X"), node[2]);
+    EXPECT_FALSE(node[0]->HasFlag(NodeBase::FlagInExportList));
+    list().UpdateExportedNode(node[3], "X");
+    EXPECT_EQ(list().GetExportedNode("X"), node[3]);
+    list().UpdateExportedNode(node[4], "Y");
+    EXPECT_EQ(list().GetExportedNode("Y"), node[4]);
+    list().RemoveExportedNode("X");
+    EXPECT_EQ(list().GetExportedNode("X"), nullptr);
+    EXPECT_FALSE(node[2]->HasFlag(NodeBase::FlagInExportList));
+
+    list().UpdateImportedNode("L1", "Z");
+    list().UpdateImportedNode("L2", "Z");
+    EXPECT_TRUE(list().UpdateExportedNode(node[0], "Z"));
+    EXPECT_EQ(list().GetImportedNode("L1"), node[0]);
+    EXPECT_EQ(list().GetImportedNode("L2"), nullptr);
+    list().RemoveImportedNode("L1");
+    EXPECT_EQ(list().GetImportedNode("L1"), nullptr);
+    EXPECT_TRUE(list().UpdateExportedNode(node[1], "Z"));
+    EXPECT_EQ(list().GetImportedNode("L2"), node[1]);
+    // A later import of the name is published with its first slot.
+    list().UpdateImportedNode("L3", "Z");
+    EXPECT_EQ(list().GetImportedNode("L3"), node[0]);
+    for (size_t i = 0; i < 5; ++i)
+        list().RemoveNode(node[i]);
+}
+
+// A file whose Inline exports many nodes, each imported once, in either order, and the nodes going with
+// their scene.
+TEST_F(ExportImportListTest, ImportsOfManyExportsTakeTimeInProportion) {
+    size_t made = 0;
+    const double growth = growthtest::GrowthRatio(
+        [&](int size) {
+            const auto count = static_cast<size_t>(size);
+            const std::string prefix = std::to_string(made++) + "_";
+            const ExportedNodes node(inlineScope, 2 * count);
+            for (size_t i = 0; i < count; ++i)
+                list().UpdateImportedNode("L" + prefix + std::to_string(i), "E" + prefix + std::to_string(i));
+            for (size_t i = 0; i < 2 * count; ++i)
+                list().UpdateExportedNode(node[i], "E" + prefix + std::to_string(i));
+            for (size_t i = count; i < 2 * count; ++i)
+                list().UpdateImportedNode("L" + prefix + std::to_string(i), "E" + prefix + std::to_string(i));
+            EXPECT_EQ(list().GetImportedNode("L" + prefix + "0"), node[0]);
+            EXPECT_EQ(list().GetImportedNode("L" + prefix + std::to_string(2 * count - 1)), node[2 * count - 1]);
+            EXPECT_EQ(list().GetExportedNode("E" + prefix + std::to_string(count)), node[count]);
+            for (size_t i = 0; i < 2 * count; ++i)
+                list().RemoveNode(node[i]);
+            EXPECT_EQ(list().GetImportedNode("L" + prefix + "0"), nullptr);
+        },
+        1000, 8000);
+    EXPECT_LT(growth, 24);
+}
+
+// Many EXPORT lines of one name, and one node exported under many names; then the same undone by name.
+TEST_F(ExportImportListTest, ManyExportsOfOneNameOrOneNodeTakeTimeInProportion) {
+    const double growth = growthtest::GrowthRatio(
+        [&](int size) {
+            const auto count = static_cast<size_t>(size);
+            const ExportedNodes node(inlineScope, count);
+            ExportImportList exports(&inlineScope);
+            exports.UpdateImportedNode("L", "Same");
+            for (size_t i = 0; i < count; ++i) {
+                exports.UpdateExportedNode(node[i], "Same");
+                exports.UpdateExportedNode(node[0], "Own" + std::to_string(i));
+            }
+            EXPECT_EQ(exports.GetExportedNode("Same"), node[0]);
+            EXPECT_EQ(exports.GetImportedNode("L"), node[0]);
+            for (size_t i = 0; i < count; ++i)
+                exports.RemoveExportedNode("Own" + std::to_string(i));
+            for (size_t i = count; i-- > 0;)
+                exports.RemoveNode(node[i]);
+            EXPECT_EQ(exports.GetExportedNode("Same"), nullptr);
+            EXPECT_EQ(exports.GetImportedNode("L"), nullptr);
+        },
+        1000, 8000);
+    EXPECT_LT(growth, 24);
+}
+
 TEST_F(ExportImportListTest, PendingRouteIsCreatedOnceTheImportedNodeExists) {
     outerNames().AddName(local.Get(), "Src");
     list().AddPendingRoute("Src", "value_changed", "Imp", "set_value");

@@ -84,8 +84,11 @@ NodeData* LeafNode::GetNodeData() const {
 }
 
 HolderField::~HolderField() {
-    while (!m_nodes.empty())
-        Drop(m_nodes.back().Get());
+    while (!m_nodes.empty()) {
+        SPtr<NodeBase> keep = std::move(m_nodes.back());
+        m_nodes.pop_back();
+        keep->RemoveParent(this);
+    }
 }
 
 void HolderField::Hold(NodeBase* node) {

@@ -1,6 +1,9 @@
 #include "core/names/NodeIdMap.h"
+#include "support/GrowthRatio.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,25 @@ TEST(NodeIdMap, NameAddedTwiceIsFoundAtFirstIdAndSurvivesRemovalOfEither) {
     int64_t third = map.AddName(nullptr, "Shared");
     map.RemoveId(first);
     EXPECT_EQ(map.GetId("Shared"), third);
+}
+
+// One name registered many times, as an IMPORT of a name that many EXPORTs offer publishes it; the
+// registrations are taken back from both ends, and each time the oldest one left answers for the name.
+TEST(NodeIdMap, ManyRegistrationsOfOneNameTakeTimeInProportion) {
+    const double growth = growthtest::GrowthRatio(
+        [](int size) {
+            NodeIdMap map;
+            std::vector<int64_t> ids;
+            for (int i = 0; i < size; ++i)
+                ids.push_back(map.AddName(nullptr, "Shared"));
+            for (int i = 0; i < size / 2; ++i) {
+                map.RemoveId(ids[static_cast<size_t>(i)]);
+                map.RemoveId(ids[static_cast<size_t>(size - 1 - i)]);
+                ASSERT_EQ(map.GetId("Shared"), i + 1 < size / 2 ? ids[static_cast<size_t>(i + 1)] : -1);
+            }
+        },
+        2000, 16000);
+    EXPECT_LT(growth, 24);
 }
 
 TEST(NodeIdMap, ClearForgetsEverything) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,6 +114,33 @@ TEST_F(ProtoListTest, ManyDeclarationsTakeTimeInProportion) {
                 Declare(scope, name);
             }
             EXPECT_EQ(scope.GetProtoList().FindLocalProtoDefinition("P0")->GetName(), "P0");
+        },
+        2000, 16000);
+    EXPECT_LT(growth, 24);
+}
+
+// Declarations dropped as soon as they are made, as a reader drops one it could not finish, renamed on the
+// way; and many of one name taken back newest first.
+TEST_F(ProtoListTest, RemovingDeclarationsTakesTimeInProportion) {
+    const double growth = growthtest::GrowthRatio(
+        [&](int size) {
+            const auto count = static_cast<size_t>(size);
+            SPtr<RootNode> file(new RootNode(&registry, nullptr));
+            Namespace& scope = *file->GetNamespace(false);
+            ProtoList& list = scope.GetProtoList();
+            ProtoDefinition* kept = Declare(scope, "Kept");
+            for (size_t i = 0; i < count; ++i) {
+                SPtr<ProtoDefinition> dropped = Declare(scope, "P" + std::to_string(i));
+                dropped->Rename("Q" + std::to_string(i));
+                list.RemoveProtoDefinition(dropped.Get());
+                ASSERT_EQ(list.FindLocalProtoDefinition("Q" + std::to_string(i)), nullptr);
+            }
+            std::vector<SPtr<ProtoDefinition>> same;
+            for (size_t i = 0; i < count; ++i)
+                same.emplace_back(Declare(scope, "Kept"));
+            for (size_t i = count; i-- > 0;)
+                list.RemoveProtoDefinition(same[i].Get());
+            EXPECT_EQ(list.FindLocalProtoDefinition("Kept"), kept);
         },
         2000, 16000);
     EXPECT_LT(growth, 24);
