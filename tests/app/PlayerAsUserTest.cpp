@@ -928,37 +928,50 @@ TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand
     EXPECT_FALSE(gtk_widget_get_visible(popup)) << "the menu closes with the choice";
 }
 
+// The frames go on behind a modal dialog at the pace of the maximum frame rate, also when the loop started
+// at another pace: a world given on the command line is still loading at the slower pace of the loading
+// scene then.
 TEST(PlayerAsUser, TheViewKeepsDrawingBehindAModalDialog) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
     Player player;
     ASSERT_TRUE(player.created);
     player.Open("two-viewpoints.wrl");
-    // An event of the loop opens a message box; a second timer answers it a second later.
-    struct Probe {
-        core::WindowManager* manager;
-        uint64_t during = 0;
-    } probe{player.manager};
-    g_timeout_add(50, [](gpointer data) -> gboolean {
-        auto* probe = static_cast<Probe*>(data);
-        g_timeout_add(1000, [](gpointer) -> gboolean {
-            GList* windows = gtk_window_list_toplevels();
-            for (GList* each = windows; each; each = each->next)
-                if (GTK_IS_DIALOG(each->data) && gtk_widget_get_visible(GTK_WIDGET(each->data)))
-                    gtk_dialog_response(GTK_DIALOG(each->data), GTK_RESPONSE_OK);
-            g_list_free(windows);
+    const struct {
+        bool loadingWhenTheLoopStarts;
+        uint64_t least, most;
+    } cases[] = {{false, 10, 75}, {true, 40, 75}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loadingWhenTheLoopStarts ? "loading" : "loaded");
+        if (c.loadingWhenTheLoopStarts)
+            player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, "");
+        // An event of the loop opens a message box, once a loading world has been read; a second timer
+        // answers it a second later.
+        struct Probe {
+            core::WindowManager* manager;
+            uint64_t during = 0;
+        } probe{player.manager};
+        g_timeout_add(c.loadingWhenTheLoopStarts ? 500 : 50, [](gpointer data) -> gboolean {
+            auto* probe = static_cast<Probe*>(data);
+            g_timeout_add(1000, [](gpointer) -> gboolean {
+                GList* windows = gtk_window_list_toplevels();
+                for (GList* each = windows; each; each = each->next)
+                    if (GTK_IS_DIALOG(each->data) && gtk_widget_get_visible(GTK_WIDGET(each->data)))
+                        gtk_dialog_response(GTK_DIALOG(each->data), GTK_RESPONSE_OK);
+                g_list_free(windows);
+                return G_SOURCE_REMOVE;
+            }, nullptr);
+            const uint64_t before = probe->manager->GetFramesDrawn();
+            platform::ShowMessageBox("A question", "Kelvra Player", false);
+            probe->during = probe->manager->GetFramesDrawn() - before;
+            probe->manager->Quit();
             return G_SOURCE_REMOVE;
-        }, nullptr);
-        const uint64_t before = probe->manager->GetFramesDrawn();
-        platform::ShowMessageBox("A question", "Kelvra Player", false);
-        probe->during = probe->manager->GetFramesDrawn() - before;
-        probe->manager->Quit();
-        return G_SOURCE_REMOVE;
-    }, &probe);
-    player.manager->SetFrameLimit(0);
-    player.app->Run();
-    EXPECT_GE(probe.during, 10u) << "frames drawn while the box was open for a second";
-    EXPECT_LE(probe.during, 75u);
+        }, &probe);
+        player.manager->SetFrameLimit(0);
+        player.app->Run();
+        EXPECT_GE(probe.during, c.least) << "frames drawn while the box was open for a second";
+        EXPECT_LE(probe.during, c.most);
+    }
 }
 
 // A stop signal that arrives while World Information is open ends the program all the same: the dialog

@@ -1114,8 +1114,14 @@ void* UiFrame::GetNativeWindow() const {
     return m_state->window;
 }
 
-UiModalTicker::UiModalTicker(int milliseconds, std::function<void()> tick) : m_tick(std::move(tick)) {
-    m_source = g_timeout_add(static_cast<guint>(std::max(1, milliseconds)), reinterpret_cast<GSourceFunc>(OnTimer), this);
+UiModalTicker::UiModalTicker(std::function<int()> milliseconds, std::function<void()> tick)
+    : m_milliseconds(std::move(milliseconds)), m_tick(std::move(tick)) {
+    Start();
+}
+
+void UiModalTicker::Start() {
+    m_period = std::max(1, m_milliseconds());
+    m_source = g_timeout_add(static_cast<guint>(m_period), reinterpret_cast<GSourceFunc>(OnTimer), this);
 }
 
 UiModalTicker::~UiModalTicker() {
@@ -1155,9 +1161,13 @@ void CloseModalWindows() {
 int UiModalTicker::OnTimer(void* self) {
     // Depth 1 is an event of the program's own loop; deeper, with a modal window up, a dialog's loop runs
     // inside one (other nested turns, such as waiting for a resize, draw nothing).
+    auto* ticker = static_cast<UiModalTicker*>(self);
     if (g_main_depth() > 1 && g_uiInitialized && ModalWindowShown())
-        static_cast<UiModalTicker*>(self)->m_tick();
-    return G_SOURCE_CONTINUE;
+        ticker->m_tick();
+    if (std::max(1, ticker->m_milliseconds()) == ticker->m_period)
+        return G_SOURCE_CONTINUE;
+    ticker->Start();
+    return G_SOURCE_REMOVE;
 }
 
 bool InitializeUi() {

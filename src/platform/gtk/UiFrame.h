@@ -157,19 +157,22 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// While it lives, calls `tick` every `milliseconds` whenever a loop of the toolkit's own runs inside an
+// While it lives, calls `tick` every `milliseconds()` whenever a loop of the toolkit's own runs inside an
 // event (a modal dialog's), so that the view keeps drawing behind the dialog; the program's own loop is
-// not ticked.
+// not ticked. A period that changes is followed from the next tick on.
 class UiModalTicker {
 public:
-    UiModalTicker(int milliseconds, std::function<void()> tick);
+    UiModalTicker(std::function<int()> milliseconds, std::function<void()> tick);
     ~UiModalTicker();
     UiModalTicker(const UiModalTicker&) = delete;
     UiModalTicker& operator=(const UiModalTicker&) = delete;
 
 private:
     static int OnTimer(void* self);
+    void Start();
+    std::function<int()> m_milliseconds;
     std::function<void()> m_tick;
+    int m_period = 0;
     unsigned m_source = 0;
 };
 
