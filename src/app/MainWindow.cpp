@@ -135,8 +135,11 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
         if (SceneBase* scene = m_registry->GetNavigationScene())
             if (NavigationInfoBase* info = scene->GetBoundNavigationInfo())
                 enabled = enabled && info->GetEnableRightClickMenuField().GetValue();
-        if (m_frame && enabled)
-            m_frame->PopupMenu(m_menus->BuildPopup(GetMenuState()));
+        if (!m_frame || !enabled)
+            return;
+        // The popup shows the bar's marks: they are brought up to date as an opening Navigation menu does it.
+        OnMenuOpening(MenuModel::kMenuNavigation);
+        m_frame->PopupMenu(m_menus->BuildPopup(GetMenuState()));
     };
     handlers.menuOpening = [this](int id) { OnMenuOpening(id); };
     handlers.indicatorClicked = [this](int which) { OnIndicator(which); };

@@ -239,8 +239,8 @@ void WindowManager::Run() {
     std::exception_ptr failure;
     // A modal dialog runs a loop of its own: the frames go on behind it, at the same pace. A stop signal
     // closes the dialogs, as many as the program opens, until the stop reaches the loop below.
-    const platform::UiModalTicker dialogFrames(static_cast<int>(m_minimumFramePeriod * 1000.0f),
-                                               [this, &stopping, &failure] {
+    const auto framePeriod = [this] { return static_cast<int>(m_minimumFramePeriod * 1000.0f); };
+    const platform::UiModalTicker dialogFrames(framePeriod, [this, &stopping, &failure] {
         stopping = stopping || platform::TakeStopRequest();
         if (stopping || failure) {
             platform::CloseModalWindows();

@@ -104,7 +104,7 @@ struct Player {
         return window->GetHistory() ? window->GetHistory()->GetEntries() : std::vector<std::string>();
     }
     // A key pressed or released as the X server would report it to the frame.
-    void Key(guint keyval, bool press) {
+    void Key(guint keyval, bool press, guint modifiers = 0) {
         GtkWidget* top = static_cast<GtkWidget*>(frame->GetNativeWindow());
         GdkDisplay* display = gtk_widget_get_display(top);
         GdkEvent* event = gdk_event_new(press ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
@@ -112,6 +112,7 @@ struct Player {
         event->key.send_event = FALSE;
         event->key.time = GDK_CURRENT_TIME;
         event->key.keyval = keyval;
+        event->key.state = modifiers;
         GdkKeymapKey* keys = nullptr;
         gint count = 0;
         if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count) && count > 0)
@@ -121,9 +122,9 @@ struct Player {
         gtk_main_do_event(event);
         gdk_event_free(event);
     }
-    void Type(guint keyval) {
-        Key(keyval, true);
-        Key(keyval, false);
+    void Type(guint keyval, guint modifiers = 0) {
+        Key(keyval, true, modifiers);
+        Key(keyval, false, modifiers);
     }
 
     UserFolders folders;
@@ -702,6 +703,22 @@ private:
 };
 
 // The point of the screen at the widget's point.
+// A test that moves the display's one pointer, or opens menus (which take the pointer and keyboard while
+// they are open), runs again in a program of its own on an X server of its own, where no window of a test
+// running beside it is in the way: true in that program, false (with the outcome checked) in the first.
+bool OnItsOwnDisplay() {
+    constexpr const char* kOnItsOwnDisplay = "KELVRA_TEST_ON_ITS_OWN_DISPLAY";
+    if (std::getenv(kOnItsOwnDisplay))
+        return true;
+    apptest::PrivateXServer server;
+    EXPECT_FALSE(server.Name().empty()) << "Xvfb could not start";
+    if (!server.Name().empty()) {
+        std::string output;
+        EXPECT_EQ(apptest::RunThisTestOnDisplay(server.Name(), kOnItsOwnDisplay, 300, output), 0) << output;
+    }
+    return false;
+}
+
 std::pair<int, int> ScreenPoint(GtkWidget* widget, int x, int y) {
     GtkWidget* top = gtk_widget_get_toplevel(widget);
     gint topX = 0, topY = 0, originX = 0, originY = 0;
@@ -716,15 +733,9 @@ TEST(PlayerAsUser, FilesDraggedOntoAnyPartOfTheWindowAreTaken) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
     // The drag moves the display's one pointer, and a window of a test running beside this one could take
-    // the drop: the test runs again in a program of its own on an X server of its own.
-    constexpr const char* kOnItsOwnDisplay = "KELVRA_TEST_ON_ITS_OWN_DISPLAY";
-    if (!std::getenv(kOnItsOwnDisplay)) {
-        apptest::PrivateXServer server;
-        ASSERT_FALSE(server.Name().empty()) << "Xvfb could not start";
-        std::string output;
-        EXPECT_EQ(apptest::RunThisTestOnDisplay(server.Name(), kOnItsOwnDisplay, 300, output), 0) << output;
+    // the drop.
+    if (!OnItsOwnDisplay())
         return;
-    }
     Player player;
     ASSERT_TRUE(player.created);
     GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
@@ -790,37 +801,177 @@ TEST(PlayerAsUser, FilesDraggedOntoAnyPartOfTheWindowAreTaken) {
     }
 }
 
+// The text a menu item shows, without its mnemonic mark ("" for a separator).
+std::string MenuItemText(GtkWidget* item) {
+    GtkWidget* label = FindWidget(item, [](GtkWidget* w) { return GTK_IS_LABEL(w); });
+    return label ? gtk_label_get_text(GTK_LABEL(label)) : "";
+}
+
+// The item of the menu or of one of its submenus that shows the text.
+GtkWidget* FindMenuItem(GtkWidget* menu, const std::string& text) {
+    GtkWidget* inSubmenu = nullptr;
+    GtkWidget* item = FindWidget(menu, [&](GtkWidget* w) {
+        if (!GTK_IS_MENU_ITEM(w))
+            return false;
+        if (GtkWidget* submenu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(w)))
+            inSubmenu = FindMenuItem(submenu, text);
+        return inSubmenu || MenuItemText(w) == text;
+    });
+    return inSubmenu ? inSubmenu : item;
+}
+
+// The text of the menu bar's menu that is open, "" when none is.
+std::string OpenBarMenu(GtkWidget* menuBar) {
+    GtkWidget* open = FindWidget(menuBar, [](GtkWidget* w) {
+        GtkWidget* submenu = GTK_IS_MENU_ITEM(w) ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(w)) : nullptr;
+        return submenu && gtk_widget_get_visible(submenu);
+    });
+    return open ? MenuItemText(open) : "";
+}
+
+// F10 and Alt with a menu's letter open the menu bar's menus, as on any desktop; in an open menu an item's
+// own letter chooses it. The key that opened the menu reached the key sensors, and pressed again once the
+// menu is gone it is a new press, although the menu took its release.
+TEST(PlayerAsUser, TheMenuBarOpensFromTheKeyboardAndAnItemIsChosenByItsLetter) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    if (!OnItsOwnDisplay())
+        return;
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("keys.wrl");
+    GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+    GtkWidget* menuBar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_MENU_BAR(w); });
+    ASSERT_NE(menuBar, nullptr);
+    // The keyboard follows the pointer, which rests over the window, as on a display without a window
+    // manager: a menu that takes the keyboard then takes no focus from the window.
+    apptest::LetKeyboardFollowScreenPointer();
+    const auto [x, y] = ScreenPoint(top, 100, 100);
+    apptest::MoveScreenPointer(x, y);
+    player.Frames(2);
+    const struct {
+        guint key;
+        guint modifiers;
+        const char* opens;
+    } cases[] = {{GDK_KEY_F10, 0, "File"},
+                 {GDK_KEY_t, GDK_MOD1_MASK, "Tools"},
+                 {GDK_KEY_v, GDK_MOD1_MASK, "View"},
+                 {GDK_KEY_t, GDK_CONTROL_MASK | GDK_MOD1_MASK, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        player.Type(c.key, c.modifiers);
+        player.Frames(2);
+        EXPECT_EQ(OpenBarMenu(menuBar), c.opens);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menuBar));
+        player.Frames(1);
+    }
+    ASSERT_TRUE(player.window->GetHeadlight());
+    player.registry->TakeLogText();
+    player.Type(GDK_KEY_n, GDK_MOD1_MASK);
+    player.Frames(2);
+    ASSERT_EQ(OpenBarMenu(menuBar), "Navigation");
+    player.Type(GDK_KEY_h);
+    player.Frames(2);
+    EXPECT_FALSE(player.window->GetHeadlight()) << "HeadLight chosen";
+    EXPECT_EQ(OpenBarMenu(menuBar), "") << "the menu closes with the choice";
+    player.Type(GDK_KEY_n);
+    player.Frames(2);
+    EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "pressed "), (std::vector<std::string>{"N", "N"}));
+}
+
+// The right-click menu holds copies of the bar's submenus: they show the bar's marks and greys as they are
+// when it opens, and an item chosen there runs its command.
+TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    if (!OnItsOwnDisplay())
+        return;
+    Player player;
+    ASSERT_TRUE(player.created);
+    // Only EXAMINE is allowed, and collision is off.
+    player.Open("examine-only.x3dv");
+    player.window->OnCommand(kCmdCollision);
+    ASSERT_FALSE(player.window->GetCollision());
+    GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+    GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+    ASSERT_NE(view, nullptr);
+    const auto [x, y] = ScreenPoint(view, gtk_widget_get_allocated_width(view) / 2,
+                                    gtk_widget_get_allocated_height(view) / 2);
+    apptest::MoveScreenPointer(x, y);
+    player.Frames(2);
+    apptest::PressScreenPointer(3, true);
+    player.Frames(2);
+    apptest::PressScreenPointer(3, false);
+    player.Frames(3);
+    GList* attached = gtk_menu_get_for_attach_widget(view);
+    ASSERT_NE(attached, nullptr) << "no right-click menu";
+    GtkWidget* popup = GTK_WIDGET(g_list_last(attached)->data);
+    EXPECT_TRUE(gtk_widget_get_visible(popup));
+    const struct {
+        const char* item;
+        bool checked, enabled;
+    } cases[] = {{"Walk", false, false},     {"Examine", true, true}, {"HeadLight", true, true},
+                 {"Collision", false, true}, {"Smooth", true, true},  {"Wireframe", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        GtkWidget* item = FindMenuItem(popup, c.item);
+        ASSERT_TRUE(item && GTK_IS_CHECK_MENU_ITEM(item));
+        EXPECT_EQ(gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)), c.checked);
+        EXPECT_EQ(gtk_widget_get_sensitive(item), c.enabled);
+    }
+    // Chosen with the keys: the Navigation submenu, then HeadLight.
+    player.Type(GDK_KEY_n);
+    player.Frames(2);
+    player.Type(GDK_KEY_h);
+    player.Frames(2);
+    EXPECT_FALSE(player.window->GetHeadlight());
+    EXPECT_FALSE(gtk_widget_get_visible(popup)) << "the menu closes with the choice";
+}
+
+// The frames go on behind a modal dialog at the pace of the maximum frame rate, also when the loop started
+// at another pace: a world given on the command line is still loading at the slower pace of the loading
+// scene then.
 TEST(PlayerAsUser, TheViewKeepsDrawingBehindAModalDialog) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
     Player player;
     ASSERT_TRUE(player.created);
     player.Open("two-viewpoints.wrl");
-    // An event of the loop opens a message box; a second timer answers it a second later.
-    struct Probe {
-        core::WindowManager* manager;
-        uint64_t during = 0;
-    } probe{player.manager};
-    g_timeout_add(50, [](gpointer data) -> gboolean {
-        auto* probe = static_cast<Probe*>(data);
-        g_timeout_add(1000, [](gpointer) -> gboolean {
-            GList* windows = gtk_window_list_toplevels();
-            for (GList* each = windows; each; each = each->next)
-                if (GTK_IS_DIALOG(each->data) && gtk_widget_get_visible(GTK_WIDGET(each->data)))
-                    gtk_dialog_response(GTK_DIALOG(each->data), GTK_RESPONSE_OK);
-            g_list_free(windows);
+    const struct {
+        bool loadingWhenTheLoopStarts;
+        uint64_t least, most;
+    } cases[] = {{false, 10, 75}, {true, 40, 75}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loadingWhenTheLoopStarts ? "loading" : "loaded");
+        if (c.loadingWhenTheLoopStarts)
+            player.window->LoadUrl(kData + "two-viewpoints.wrl", "", "", true, true, "");
+        // An event of the loop opens a message box, once a loading world has been read; a second timer
+        // answers it a second later.
+        struct Probe {
+            core::WindowManager* manager;
+            uint64_t during = 0;
+        } probe{player.manager};
+        g_timeout_add(c.loadingWhenTheLoopStarts ? 500 : 50, [](gpointer data) -> gboolean {
+            auto* probe = static_cast<Probe*>(data);
+            g_timeout_add(1000, [](gpointer) -> gboolean {
+                GList* windows = gtk_window_list_toplevels();
+                for (GList* each = windows; each; each = each->next)
+                    if (GTK_IS_DIALOG(each->data) && gtk_widget_get_visible(GTK_WIDGET(each->data)))
+                        gtk_dialog_response(GTK_DIALOG(each->data), GTK_RESPONSE_OK);
+                g_list_free(windows);
+                return G_SOURCE_REMOVE;
+            }, nullptr);
+            const uint64_t before = probe->manager->GetFramesDrawn();
+            platform::ShowMessageBox("A question", "Kelvra Player", false);
+            probe->during = probe->manager->GetFramesDrawn() - before;
+            probe->manager->Quit();
             return G_SOURCE_REMOVE;
-        }, nullptr);
-        const uint64_t before = probe->manager->GetFramesDrawn();
-        platform::ShowMessageBox("A question", "Kelvra Player", false);
-        probe->during = probe->manager->GetFramesDrawn() - before;
-        probe->manager->Quit();
-        return G_SOURCE_REMOVE;
-    }, &probe);
-    player.manager->SetFrameLimit(0);
-    player.app->Run();
-    EXPECT_GE(probe.during, 10u) << "frames drawn while the box was open for a second";
-    EXPECT_LE(probe.during, 75u);
+        }, &probe);
+        player.manager->SetFrameLimit(0);
+        player.app->Run();
+        EXPECT_GE(probe.during, c.least) << "frames drawn while the box was open for a second";
+        EXPECT_LE(probe.during, c.most);
+    }
 }
 
 // A stop signal that arrives while World Information is open ends the program all the same: the dialog

@@ -383,6 +383,49 @@ TEST(ShellGtkDialogs, EscapeClosesOnlyOpenLocation) {
 }
 
 // Inside a host's page the speed and information dialogs carry the program's name before their caption.
+// The About box opens with its OK button in the keyboard's hands: Enter closes it and opens no link.
+TEST(ShellGtkDialogs, EnterClosesTheAboutBoxWithoutOpeningALink) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    std::vector<std::string> opened;
+    platform::UiAboutBox about;
+    about.homePage = "https://www.example.com/";
+    about.supportAddress = "support@example.com";
+    about.openLink = [&opened](const std::string& url) { opened.push_back(url); };
+    bool closedByEnter = false;
+    DialogResponder responder("About Kelvra Player", [&closedByEnter](GtkDialog* dialog) {
+        g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog*, gint response, gpointer closed) {
+                             *static_cast<bool*>(closed) = response == GTK_RESPONSE_OK;
+                         }),
+                         &closedByEnter);
+        GdkDisplay* display = gdk_display_get_default();
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(dialog))));
+        event->key.keyval = GDK_KEY_Return;
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        GdkKeymap* keymap = gdk_keymap_get_for_display(display);
+        if (gdk_keymap_get_entries_for_keyval(keymap, GDK_KEY_Return, &keys, &count) && count > 0)
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        g_free(keys);
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    });
+    // A box that Enter left open is closed all the same, so that the test fails rather than hangs.
+    const guint guard = g_timeout_add(3000, [](gpointer) -> gboolean {
+        platform::CloseModalWindows();
+        return G_SOURCE_CONTINUE;
+    }, nullptr);
+    platform::ShowAboutDialog(p.window->GetFrame()->GetNativeWindow(), about);
+    g_source_remove(guard);
+    ASSERT_TRUE(responder.Answered());
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_TRUE(opened.empty()) << opened.front();
+}
+
 TEST(ShellGtkDialogs, TheSmallDialogsNameTheProgramWhenEmbedded) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";

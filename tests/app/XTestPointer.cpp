@@ -28,4 +28,11 @@ void PressScreenPointer(unsigned button, bool press) {
     }
 }
 
+void LetKeyboardFollowScreenPointer() {
+    if (Display* display = ToolkitDisplay()) {
+        XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XFlush(display);
+    }
+}
+
 } // namespace apptest

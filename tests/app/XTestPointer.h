@@ -8,5 +8,7 @@ namespace apptest {
 void MoveScreenPointer(int x, int y);
 // Presses or releases the pointer's button (1 is the first).
 void PressScreenPointer(unsigned button, bool press);
+// The keyboard goes to the window under the pointer, as on a display without a window manager.
+void LetKeyboardFollowScreenPointer();
 
 } // namespace apptest

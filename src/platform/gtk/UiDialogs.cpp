@@ -490,6 +490,8 @@ void ShowAboutDialog(void* parent, const UiAboutBox& about) {
     gtk_grid_attach(GTK_GRID(grid), credits, 0, 1, 2, 1);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid, TRUE, TRUE, 0);
     gtk_widget_show_all(dialog);
+    // The keyboard starts on OK, not on the first link: Enter closes the box.
+    gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK));
     gtk_dialog_run(GTK_DIALOG(dialog));
     FinishDialog(dialog);
 }

@@ -280,6 +280,8 @@ struct UiFrame::State {
     }
 
     GtkWidget* BuildMenu(const std::vector<UiMenuEntry>& entries, bool remember);
+    // A popup's commands that the bar holds as well show the bar's marks and greys, which the owner keeps.
+    void TakeBarMarks(std::vector<UiMenuEntry>& entries) const;
     void FillMenuBar(const std::vector<UiMenuEntry>& menus);
     void FillToolbar(const std::vector<UiToolButton>& buttons);
 };
@@ -345,7 +347,16 @@ void OnViewSize(GtkWidget*, GdkRectangle* allocation, gpointer data) {
         state->handlers.viewResized(allocation->width, allocation->height);
 }
 
-// Every key goes to the window procedure, which owns the shortcut table.
+// The keys of the menu bar: Alt with a letter (Ctrl not held) opens the menu the letter names, F10 the
+// first one, and Alt alone shows the letters. The toolkit gets them after the owner has seen them.
+bool IsMenuKey(const GdkEventKey& event) {
+    if (event.keyval == GDK_KEY_F10 || event.keyval == GDK_KEY_Alt_L || event.keyval == GDK_KEY_Alt_R)
+        return true;
+    return (event.state & GDK_MOD1_MASK) && !(event.state & GDK_CONTROL_MASK);
+}
+
+// Every key goes to the window procedure, which owns the shortcut table; the menu bar's keys then go on
+// to the toolkit.
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* state = static_cast<UiFrame::State*>(data);
     int key = VirtualKeyFromKeySym(event->keyval);
@@ -372,7 +383,7 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
         if (key != 0)
             state->Input(kKeyUp, static_cast<uintptr_t>(key), 0, modifiers);
     }
-    return TRUE;
+    return IsMenuKey(*event) ? FALSE : TRUE;
 }
 
 gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
@@ -460,6 +471,13 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
     return TRUE;
 }
 
+// An open menu or a modal dialog takes the keyboard: the keys released meanwhile are not seen here, so the
+// next press of a key held now is a new press, not the keyboard's repeat.
+void OnViewGrabNotify(GtkWidget*, gboolean wasGrabbed, gpointer data) {
+    if (!wasGrabbed)
+        static_cast<UiFrame::State*>(data)->heldKeys.clear();
+}
+
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
     auto* state = static_cast<UiFrame::State*>(data);
     // Keys released elsewhere send no release here.
@@ -545,6 +563,20 @@ GtkWidget* UiFrame::State::BuildMenu(const std::vector<UiMenuEntry>& entries, bo
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
     return menu;
+}
+
+void UiFrame::State::TakeBarMarks(std::vector<UiMenuEntry>& entries) const {
+    for (UiMenuEntry& entry : entries) {
+        TakeBarMarks(entry.items);
+        const auto range = items.equal_range(entry.id);
+        const auto bar = std::find_if(range.first, range.second,
+                                      [](const auto& item) { return GTK_IS_MENU_ITEM(item.second); });
+        if (entry.id == 0 || bar == range.second)
+            continue;
+        entry.enabled = gtk_widget_get_sensitive(bar->second);
+        if (GTK_IS_CHECK_MENU_ITEM(bar->second))
+            entry.checked = gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(bar->second));
+    }
 }
 
 void UiFrame::State::FillMenuBar(const std::vector<UiMenuEntry>& menus) {
@@ -744,6 +776,7 @@ std::unique_ptr<UiFrame> UiFrame::Create(const std::string& title, int x, int y,
     g_signal_connect(state.view, "scroll-event", G_CALLBACK(OnScroll), &state);
     g_signal_connect(state.view, "leave-notify-event", G_CALLBACK(OnLeave), &state);
     g_signal_connect(state.view, "touch-event", G_CALLBACK(OnTouch), &state);
+    g_signal_connect(state.view, "grab-notify", G_CALLBACK(OnViewGrabNotify), &state);
     gtk_box_pack_start(GTK_BOX(box), state.view, TRUE, TRUE, 0);
     // The small dialogs the frame owns centre themselves over the view.
     g_object_set_data(G_OBJECT(state.window), "kelvra-view", state.view);
@@ -1044,7 +1077,9 @@ void UiFrame::ShowStatusBar(bool show) {
 void UiFrame::PopupMenu(const std::vector<UiMenuEntry>& entries) {
     if (m_state->popup)
         gtk_widget_destroy(m_state->popup);
-    m_state->popup = m_state->BuildMenu(entries, false);
+    std::vector<UiMenuEntry> marked = entries;
+    m_state->TakeBarMarks(marked);
+    m_state->popup = m_state->BuildMenu(marked, false);
     gtk_menu_attach_to_widget(GTK_MENU(m_state->popup), m_state->view, nullptr);
     gtk_widget_show_all(m_state->popup);
     gtk_menu_popup_at_pointer(GTK_MENU(m_state->popup), nullptr);
@@ -1079,8 +1114,14 @@ void* UiFrame::GetNativeWindow() const {
     return m_state->window;
 }
 
-UiModalTicker::UiModalTicker(int milliseconds, std::function<void()> tick) : m_tick(std::move(tick)) {
-    m_source = g_timeout_add(static_cast<guint>(std::max(1, milliseconds)), reinterpret_cast<GSourceFunc>(OnTimer), this);
+UiModalTicker::UiModalTicker(std::function<int()> milliseconds, std::function<void()> tick)
+    : m_milliseconds(std::move(milliseconds)), m_tick(std::move(tick)) {
+    Start();
+}
+
+void UiModalTicker::Start() {
+    m_period = std::max(1, m_milliseconds());
+    m_source = g_timeout_add(static_cast<guint>(m_period), reinterpret_cast<GSourceFunc>(OnTimer), this);
 }
 
 UiModalTicker::~UiModalTicker() {
@@ -1120,9 +1161,13 @@ void CloseModalWindows() {
 int UiModalTicker::OnTimer(void* self) {
     // Depth 1 is an event of the program's own loop; deeper, with a modal window up, a dialog's loop runs
     // inside one (other nested turns, such as waiting for a resize, draw nothing).
+    auto* ticker = static_cast<UiModalTicker*>(self);
     if (g_main_depth() > 1 && g_uiInitialized && ModalWindowShown())
-        static_cast<UiModalTicker*>(self)->m_tick();
-    return G_SOURCE_CONTINUE;
+        ticker->m_tick();
+    if (std::max(1, ticker->m_milliseconds()) == ticker->m_period)
+        return G_SOURCE_CONTINUE;
+    ticker->Start();
+    return G_SOURCE_REMOVE;
 }
 
 bool InitializeUi() {

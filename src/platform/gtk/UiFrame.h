@@ -133,7 +133,8 @@ public:
     bool SetFullScreen(bool on, int screenWidth = 0, int screenHeight = 0);
     void ShowToolbar(bool show);
     void ShowStatusBar(bool show);
-    // A popup menu of the same commands at the pointer; its items are copies, so the bar's stay put.
+    // A popup menu of the same commands at the pointer; its items are copies, so the bar's stay put. A
+    // command the bar holds too is marked and greyed there as in the bar.
     void PopupMenu(const std::vector<UiMenuEntry>& entries);
     // The items of the last popup menu, 0 when none was shown.
     size_t GetPopupItemCount() const;
@@ -156,19 +157,22 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// While it lives, calls `tick` every `milliseconds` whenever a loop of the toolkit's own runs inside an
+// While it lives, calls `tick` every `milliseconds()` whenever a loop of the toolkit's own runs inside an
 // event (a modal dialog's), so that the view keeps drawing behind the dialog; the program's own loop is
-// not ticked.
+// not ticked. A period that changes is followed from the next tick on.
 class UiModalTicker {
 public:
-    UiModalTicker(int milliseconds, std::function<void()> tick);
+    UiModalTicker(std::function<int()> milliseconds, std::function<void()> tick);
     ~UiModalTicker();
     UiModalTicker(const UiModalTicker&) = delete;
     UiModalTicker& operator=(const UiModalTicker&) = delete;
 
 private:
     static int OnTimer(void* self);
+    void Start();
+    std::function<int()> m_milliseconds;
     std::function<void()> m_tick;
+    int m_period = 0;
     unsigned m_source = 0;
 };
 
