@@ -752,6 +752,34 @@ TEST(SAIMessage, AListWriteAnnouncesEachElementAndHandsTheListOverOnce) {
     EXPECT_EQ(value, 3);
 }
 
+// A page may copy one field's list into another by handing over the list it read. A listener of the field
+// written that rewrites the source list meanwhile changes nothing of what is written.
+TEST(SAIMessage, AListWrittenFromAnotherFieldsListIsTakenAsItWasSent) {
+    Session s(KELVRA_TEST_DATA_DIR "/app/sai-list-writes.wrl");
+    core::NodeBase* script = s.Named("SC");
+    Session::Field target = s.GetField(script, "floats"), source = s.GetField(s.Named("KEYS"), "key");
+    target.node = source.node = nullptr;
+    const std::vector<float> three = {0.1f, 0.2f, 0.3f}, many(64, 9.0f);
+    ASSERT_EQ(s.Set(source, &three), kOk);
+    const std::vector<float>* read = nullptr;
+    ASSERT_EQ(s.Get(source, &read), kOk);
+    PageObject listener;
+    listener.onCall = [&] {
+        if (listener.calls.empty()) {
+            EXPECT_EQ(s.Set(source, &many), kOk);
+        }
+    };
+    Send(51, {&target.index, script, &target.index, script, &listener, nullptr});
+    EXPECT_EQ(s.Set(target, read), kOk);
+    EXPECT_EQ(listener.calls.size(), 3u);
+    const std::vector<float>* written = nullptr;
+    ASSERT_EQ(s.Get(target, &written), kOk);
+    EXPECT_EQ(*written, three);
+    ASSERT_EQ(s.Get(source, &read), kOk);
+    EXPECT_EQ(*read, many);
+    Send(52, {target.field, &listener});
+}
+
 TEST(SAIMessage, FieldListenersHearEveryEventUntilRemoved) {
     // The page keeps its objects alive while they are registered.
     PageObject listener, event, keyListener, stranger;

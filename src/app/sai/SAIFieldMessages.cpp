@@ -64,20 +64,16 @@ template <class F> bool SAIReadList(void* field, void* destination) {
 }
 
 // The list is emptied without an event and takes the caller's elements one at a time, each announced: a
-// listener hears the list grow to its new length. The field's own list, written back, is copied first.
+// listener hears the list grow to its new length. The elements are copied first: the caller's list may be
+// this field's own or another's, which a listener called on an element may change.
 template <class F> bool SAIWriteList(void* field, const void* source) {
     using Values = std::vector<typename F::ValueType>;
     auto* typed = SAIFieldAs<F>(field);
     if (!typed || !source)
         return false;
-    const auto* values = static_cast<const Values*>(source);
-    Values own;
-    if (values == &typed->GetValue()) {
-        own = *values;
-        values = &own;
-    }
+    const Values values = *static_cast<const Values*>(source);
     typed->Clear();
-    for (const auto& value : *values)
+    for (const auto& value : values)
         typed->Append(value);
     return true;
 }
