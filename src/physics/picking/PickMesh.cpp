@@ -96,8 +96,10 @@ void PickMesh::AddArrays(const GeometryArrays& arrays) {
         normals.insert(normals.end(), arrays.normals.begin(), arrays.normals.end());
     else
         normals.clear();
-    const VertexStream* tex = arrays.texCoordSets.empty() ? nullptr : &arrays.texCoordSets.front();
-    if (tex && tex->components == 2 && tex->Count() == count && texCoords.size() == base) {
+    const auto firstPlain = std::find_if(arrays.texCoordSets.begin(), arrays.texCoordSets.end(),
+                                         [](const VertexStream& set) { return set.components == 2; });
+    const VertexStream* tex = firstPlain == arrays.texCoordSets.end() ? nullptr : &*firstPlain;
+    if (tex && tex->Count() == count && texCoords.size() == base) {
         for (size_t i = 0; i < count; ++i)
             texCoords.emplace_back(tex->values[2 * i], tex->values[2 * i + 1]);
     } else {

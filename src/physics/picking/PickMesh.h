@@ -29,7 +29,7 @@ public:
 
     void Clear();
     // Takes the triangles the drawing arrays hold (triangle lists, strips, fans and quads; points and
-    // lines give none), with the first texture coordinate set when it has two components.
+    // lines give none), with the first texture coordinate set of two components.
     void AddArrays(const GeometryArrays& arrays);
     void AddVertex(const Vec3<float>& position) { positions.push_back(position); }
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c);

@@ -19,6 +19,7 @@
 #include "render/caches/ElevationGridMesh.h"
 #include "render/caches/ExtrusionMesh.h"
 #include "render/caches/GeometryArrays.h"
+#include "render/caches/GeometryRenderFlags.h"
 #include "render/caches/IndexedFaceSetMesh.h"
 #include "render/opengl/caches/GeometryInputs.h"
 #include "render/opengl/caches/MeshInputs.h"
@@ -48,13 +49,14 @@ PickMesh::Sides SidesOf(bool solid, bool ccw) {
     return ccw ? PickMesh::Sides::CounterClockwise : PickMesh::Sides::Clockwise;
 }
 
-void AddFirstTexCoordSet(PickMeshSource::Fingerprint& key, const GeometryInputs& in) {
-    if (in.texCoordSets.empty()) {
-        key.AddValue(0);
-        return;
-    }
-    key.AddValue(in.texCoordSets.front().components);
-    key.AddSpan(in.texCoordSets.front().values);
+// The texture coordinates a picked mesh keeps: its first set of two components.
+void AddPlainTexCoordSet(PickMeshSource::Fingerprint& key, const GeometryInputs& in) {
+    for (const FloatListView& set : in.texCoordSets)
+        if (set.components == 2) {
+            key.AddSpan(set.values);
+            return;
+        }
+    key.AddValue(0);
 }
 
 // The normals and texture coordinates a picked mesh is built with.
@@ -63,17 +65,23 @@ template <class T> void ReadShadingInputs(GeometryInputs& in, const T& node) {
     in.ReadTexCoord(node.texCoord);
 }
 
+bool HoldsTexCoords(const GeometryRenderFlags* drawn) {
+    return drawn && drawn->holdsTexCoords;
+}
+
 // What shades a mesh besides its points: its normals, first texture coordinates and winding.
 template <class Input>
 void AddShadingInputs(PickMeshSource::Fingerprint& key, const Input& input, const GeometryInputs& in) {
     key.AddSpan(input.normals);
-    AddFirstTexCoordSet(key, in);
+    AddPlainTexCoordSet(key, in);
     key.AddValue(input.normalPerVertex);
     key.AddValue(input.ccw);
 }
 
 template <class T>
-bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides,
+                     bool& drawnTexCoords) {
+    drawnTexCoords = HoldsTexCoords(node.GetRenderCache());
     GeometryInputs in;
     ReadShadingInputs(in, node);
     ComposedTriangleInput input = ComposedSetInputOf(node, in);
@@ -94,7 +102,9 @@ bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, 
     return true;
 }
 
-bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMesh& mesh,
+                 PickMesh::Sides& sides, bool& drawnTexCoords) {
+    drawnTexCoords = HoldsTexCoords(node.GetRenderCache());
     GeometryInputs in;
     ReadShadingInputs(in, node);
     IndexedFaceSetInput input = FaceSetInputOf(node, in);
@@ -118,9 +128,11 @@ bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMes
     return true;
 }
 
+// A grid's picked texture coordinates are its own mapping, 0 to 1 across its columns and rows, whatever
+// its texCoord holds: they tell where in the grid a ray hit.
 bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     GeometryInputs in;
-    ReadShadingInputs(in, node);
+    in.ReadNormal(node.normal);
     ElevationGridInput input = ElevationGridInputOf(node, in);
     input.texturing = true;
     key.AddValue(input.xDimension);
@@ -141,12 +153,12 @@ bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& m
     return true;
 }
 
-// Picked only once drawing has made its cache, on the points as drawn.
+// Picked only once drawing has made its cache, on the points as drawn, with the mapping of GridMesh.
 bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     node.UpdateBounds();
     const bool drawn = node.GetRenderCache() != nullptr && !node.HasFlag(NodeBase::FlagInvalid);
     GeometryInputs in;
-    ReadShadingInputs(in, node);
+    in.ReadNormal(node.normal);
     std::vector<Vec3<float>> points;
     std::vector<Vec3<double>> exact;
     ElevationGridInput input = GeoElevationGridInputOf(node, in, points, exact);
@@ -279,17 +291,18 @@ const PickMesh* PickMeshSource::Update(NodeBase& node) {
     m_fingerprint.Begin();
     const uint16_t type = node.GetNodeType();
     m_fingerprint.AddValue(type);
+    m_drawnTexCoords = false;
     bool rebuilt = false;
     switch (type) {
-    case NodeTypeIndexedFaceSet: rebuilt = FaceSetMesh(static_cast<IndexedFaceSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeIndexedTriangleSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeIndexedTriangleStripSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeIndexedTriangleFanSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeIndexedQuadSet: rebuilt = ComposedSetMesh(static_cast<IndexedQuadSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeTriangleSet: rebuilt = ComposedSetMesh(static_cast<TriangleSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeTriangleStripSet: rebuilt = ComposedSetMesh(static_cast<TriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeTriangleFanSet: rebuilt = ComposedSetMesh(static_cast<TriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides); break;
-    case NodeTypeQuadSet: rebuilt = ComposedSetMesh(static_cast<QuadSet&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeIndexedFaceSet: rebuilt = FaceSetMesh(static_cast<IndexedFaceSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
+    case NodeTypeIndexedTriangleSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
+    case NodeTypeIndexedTriangleStripSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
+    case NodeTypeIndexedTriangleFanSet: rebuilt = ComposedSetMesh(static_cast<IndexedTriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
+    case NodeTypeIndexedQuadSet: rebuilt = ComposedSetMesh(static_cast<IndexedQuadSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
+    case NodeTypeTriangleSet: rebuilt = ComposedSetMesh(static_cast<TriangleSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
+    case NodeTypeTriangleStripSet: rebuilt = ComposedSetMesh(static_cast<TriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
+    case NodeTypeTriangleFanSet: rebuilt = ComposedSetMesh(static_cast<TriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
+    case NodeTypeQuadSet: rebuilt = ComposedSetMesh(static_cast<QuadSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
     case NodeTypeElevationGrid: rebuilt = GridMesh(static_cast<ElevationGrid&>(node), m_fingerprint, m_mesh, m_sides); break;
     case NodeTypeGeoElevationGrid:
         rebuilt = GeoGridMesh(static_cast<GeoElevationGrid&>(node), m_fingerprint, m_mesh, m_sides);

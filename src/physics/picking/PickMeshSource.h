@@ -22,6 +22,9 @@ public:
     // The node's triangles, built again only when its inputs changed; null for a node of another kind.
     const PickMesh* Update(NodeBase& node);
     PickMesh::Sides GetSides() const { return m_sides; }
+    // A face, triangle or quad set whose drawn arrays carry texture coordinates (its own, or ones made
+    // for a texture); false for one never drawn and for the other kinds.
+    bool DrawnWithTexCoords() const { return m_drawnTexCoords; }
 
     // The inputs seen so far, byte by byte, against the ones of the last build.
     class Fingerprint {
@@ -50,6 +53,7 @@ private:
     Fingerprint m_fingerprint;
     PickMesh m_mesh;
     PickMesh::Sides m_sides = PickMesh::Sides::Both;
+    bool m_drawnTexCoords = false;
 };
 
 } // namespace picking

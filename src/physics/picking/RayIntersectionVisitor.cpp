@@ -42,6 +42,7 @@
 #include "nodes/structure/OrthoViewpoint.h"
 #include "nodes/structure/StaticGroup.h"
 #include "nodes/structure/Switch.h"
+#include "nodes/geo/GeoElevationGrid.h"
 #include "nodes/geo/GeoLOD.h"
 #include "nodes/geo/GeoLocation.h"
 #include "nodes/geo/GeoTransform.h"
@@ -776,54 +777,89 @@ void RayIntersectionVisitor::_WalkGeometry(NodeBase& node) {
     _OfferAll(node, hits, withTexCoord);
 }
 
-const PickMesh* RayIntersectionVisitor::_MeshOf(NodeBase& geometry, int& sides) {
+PickMeshSource& RayIntersectionVisitor::_MeshSourceOf(NodeBase& geometry) {
     if (m_meshes.size() > kMaxKeptMeshes)
         m_meshes.clear();
     std::unique_ptr<CachedMesh>& cached = m_meshes[&geometry];
     if (!cached)
         cached = std::make_unique<CachedMesh>();
-    const PickMesh* mesh = cached->source.Update(geometry);
-    sides = static_cast<int>(cached->source.GetSides());
-    return mesh;
+    return cached->source;
 }
 
 namespace {
 
 // What a mesh hit leaves in the texture coordinate of the hit, by the kind of node hit: face sets give
-// theirs to pointing only, sweeps, surfaces and geo grids whenever they have one, an elevation grid
-// its own mapping to every ray but pointing over its coordinates, and the other sets (0, 0) without any.
-enum class MeshTexCoord : uint8_t { Keep, Blended, Zero, GridMapping };
+// theirs to pointing only and the other sets theirs or (0, 0), both only when drawn with texture
+// coordinates; surfaces give theirs whenever they have one; sweeps none; grids their texCoord's to
+// pointing, their own mapping to other rays and where they have no texCoord.
+enum class MeshTexCoord : uint8_t { Keep, Blended, Zero, Grid };
 
-bool HasGridTextureCoordinate(const ElevationGrid& grid) {
-    return dynamic_cast<const TextureCoordinate*>(ResolveProtoInstance(grid.texCoord.GetNode())) != nullptr;
-}
-
-MeshTexCoord MeshTexCoordOf(const NodeBase& geometry, const PickMesh& mesh, bool attributes, bool pointing) {
+MeshTexCoord MeshTexCoordOf(const NodeBase& geometry, const PickMeshSource& source, const PickMesh& mesh,
+                            bool attributes, bool pointing) {
     if (!attributes)
         return MeshTexCoord::Keep;
     const bool blended = !mesh.texCoords.empty();
+    const bool drawn = blended && source.DrawnWithTexCoords();
     switch (geometry.GetNodeType()) {
     case NodeTypeIndexedFaceSet:
-        return pointing && blended ? MeshTexCoord::Blended : MeshTexCoord::Keep;
+        return pointing && drawn ? MeshTexCoord::Blended : MeshTexCoord::Keep;
     case NodeTypeExtrusion:
+        return MeshTexCoord::Keep;
     case NodeTypeNurbsPatchSurface:
     case NodeTypeNurbsTrimmedSurface:
-    case NodeTypeGeoElevationGrid:
         return blended ? MeshTexCoord::Blended : MeshTexCoord::Keep;
     case NodeTypeElevationGrid:
-        return pointing && blended && HasGridTextureCoordinate(static_cast<const ElevationGrid&>(geometry))
-                   ? MeshTexCoord::Blended
-                   : MeshTexCoord::GridMapping;
+    case NodeTypeGeoElevationGrid:
+        return blended ? MeshTexCoord::Grid : MeshTexCoord::Keep;
     default:
-        return blended ? MeshTexCoord::Blended : MeshTexCoord::Zero;
+        return drawn ? MeshTexCoord::Blended : MeshTexCoord::Zero;
     }
 }
 
-// The grid's own mapping at a point of it: 0 to 1 across its columns and rows.
-Vec2<float> GridMapping(const ElevationGrid& grid, const Vec3<float>& point) {
-    const float width = static_cast<float>(grid.xDimension.GetValue() - 1) * grid.xSpacing.GetValue();
-    const float depth = static_cast<float>(grid.zDimension.GetValue() - 1) * grid.zSpacing.GetValue();
-    return {point.x / width, point.z / depth};
+// What a grid's texture coordinate at a hit is read from: its point counts and the points of its texCoord
+// when that is a TextureCoordinate.
+struct GridTexturing {
+    int64_t nx = 0;
+    int64_t nz = 0;
+    const std::vector<Vec2<float>>* points = nullptr;
+};
+
+template <class Grid> GridTexturing GridTexturingOf(const Grid& grid) {
+    const auto* texCoord =
+        dynamic_cast<const TextureCoordinate*>(ResolveProtoInstance(grid.texCoord.GetNode()));
+    return {grid.xDimension.GetValue(), grid.zDimension.GetValue(),
+            texCoord ? &texCoord->point.GetValue() : nullptr};
+}
+
+GridTexturing GridTexturingOf(const NodeBase& geometry) {
+    if (geometry.GetNodeType() == NodeTypeElevationGrid)
+        return GridTexturingOf(static_cast<const ElevationGrid&>(geometry));
+    return GridTexturingOf(static_cast<const GeoElevationGrid&>(geometry));
+}
+
+// The texture coordinate of a grid at (gx, gz), counted in columns and rows from its first point: for
+// pointing, its TextureCoordinate's points at the corners of the triangle there blended (each cell split
+// along its diagonal from (1, 0) to (0, 1), as the grid is drawn); otherwise, or when that list is too
+// short, the grid's own mapping, 0 to 1 across its columns and rows.
+Vec2<float> GridTexCoordAt(const GridTexturing& grid, bool pointing, float gx, float gz) {
+    const int64_t nx = grid.nx, nz = grid.nz;
+    const int64_t col = std::min<int64_t>(static_cast<int64_t>(std::floor(std::max(gx, 0.0f))), nx - 2);
+    const int64_t row = std::min<int64_t>(static_cast<int64_t>(std::floor(std::max(gz, 0.0f))), nz - 2);
+    const float fx = gx - static_cast<float>(col), fz = gz - static_cast<float>(row);
+    auto at = [&](int64_t a, int64_t b) { return static_cast<size_t>((row + b) * nx + col + a); };
+    const bool lower = fx + fz <= 1.0f;
+    const size_t corners[3] = {lower ? at(0, 0) : at(1, 0), lower ? at(1, 0) : at(1, 1), at(0, 1)};
+    const std::vector<Vec2<float>>* points = pointing ? grid.points : nullptr;
+    if (!points || points->size() <= std::max({corners[0], corners[1], corners[2]}))
+        return {gx / static_cast<float>(nx - 1), gz / static_cast<float>(nz - 1)};
+    const float weights[3] = {lower ? 1.0f - fx - fz : 1.0f - fz, lower ? fx : fx + fz - 1.0f,
+                              lower ? fz : 1.0f - fx};
+    Vec2<float> blended(0, 0);
+    for (int k = 0; k < 3; ++k) {
+        blended.x += weights[k] * (*points)[corners[k]].x;
+        blended.y += weights[k] * (*points)[corners[k]].y;
+    }
+    return blended;
 }
 
 } // namespace
@@ -831,20 +867,21 @@ Vec2<float> GridMapping(const ElevationGrid& grid, const Vec3<float>& point) {
 void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
     if (geometry.HasFlag(NodeBase::FlagInvalid))
         return;
-    int sides = 0;
-    const PickMesh* mesh = _MeshOf(geometry, sides);
+    PickMeshSource& source = _MeshSourceOf(geometry);
+    const PickMesh* mesh = source.Update(geometry);
     if (!mesh || mesh->Empty() || !(farLimitSq > 0.0f))
         return;
     Vec3<float> o, d;
     _LocalRay(o, d);
     const bool attributes = HasTouchSensor() || !pointingPick;
-    const MeshTexCoord texCoord = MeshTexCoordOf(geometry, *mesh, attributes, pointingPick);
+    const MeshTexCoord texCoord = MeshTexCoordOf(geometry, source, *mesh, attributes, pointingPick);
+    const GridTexturing grid = texCoord == MeshTexCoord::Grid ? GridTexturingOf(geometry) : GridTexturing();
     auto limit = [this]() {
         const float bound = std::min(hitDistanceSq < 0.0f ? kNoFarLimit : hitDistanceSq, farLimitSq);
         return bound == kNoFarLimit ? -1.0f : std::sqrt(bound);
     };
     bool any = false;
-    const auto faces = bothSides ? PickMesh::Sides::Both : static_cast<PickMesh::Sides>(sides);
+    const auto faces = bothSides ? PickMesh::Sides::Both : source.GetSides();
     mesh->Intersect(o, d, faces, limit(), [&](const SurfaceHit& hit) {
         const float distanceSq = hit.t * hit.t;
         if (Accepts(distanceSq)) {
@@ -856,8 +893,11 @@ void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
                 hitTexCoord = hit.texCoord;
             else if (texCoord == MeshTexCoord::Zero)
                 hitTexCoord = {0, 0};
-            else if (texCoord == MeshTexCoord::GridMapping)
-                hitTexCoord = GridMapping(static_cast<const ElevationGrid&>(geometry), hit.point);
+            else if (texCoord == MeshTexCoord::Grid)
+                // The grid's mesh carries its own mapping, which places the hit among its points.
+                hitTexCoord =
+                    GridTexCoordAt(grid, pointingPick, hit.texCoord.x * static_cast<float>(grid.nx - 1),
+                                   hit.texCoord.y * static_cast<float>(grid.nz - 1));
             any = true;
         }
         return limit();
@@ -903,24 +943,7 @@ bool RayIntersectionVisitor::_IntersectGridStraightDown(NodeBase& geometry) {
                                    : Vec3<float>(zs * (h01 - h11), xs * zs, xs * (h10 - h11));
         normal.Normalize();
         hitNormal = grid.ccw.GetValue() ? normal : -normal;
-        // The grid's own coordinates serve only pointing; any other ray reads the grid's own mapping.
-        const auto* texCoord =
-            pointingPick ? dynamic_cast<const TextureCoordinate*>(ResolveProtoInstance(grid.texCoord.GetNode()))
-                         : nullptr;
-        const std::vector<Vec2<float>>* points = texCoord ? &texCoord->point.GetValue() : nullptr;
-        const size_t corners[3] = {lower ? at(0, 0) : at(1, 0), lower ? at(1, 0) : at(1, 1), at(0, 1)};
-        const float weights[3] = {lower ? 1.0f - fx - fz : 1.0f - fz, lower ? fx : fx + fz - 1.0f,
-                                  lower ? fz : 1.0f - fx};
-        if (points && points->size() > std::max({corners[0], corners[1], corners[2]})) {
-            Vec2<float> blended(0, 0);
-            for (int k = 0; k < 3; ++k) {
-                blended.x += weights[k] * (*points)[corners[k]].x;
-                blended.y += weights[k] * (*points)[corners[k]].y;
-            }
-            hitTexCoord = blended;
-        } else {
-            hitTexCoord = GridMapping(grid, hitPoint);
-        }
+        hitTexCoord = GridTexCoordAt(GridTexturingOf(grid), pointingPick, o.x / xs, o.z / zs);
     }
     _Record(geometry);
     return true;

@@ -22,7 +22,7 @@ namespace picking {
 
 struct SurfaceHits;
 struct SurfaceHit;
-class PickMesh;
+class PickMeshSource;
 class RayIntersectionVisitor2D;
 
 // Casts one ray through a scene and keeps the nearest hit: the geometry, the point, normal and texture
@@ -121,7 +121,7 @@ private:
     // A ray straight down onto an ElevationGrid reads the one cell under its origin; false for any other
     // ray, which tests every cell.
     bool _IntersectGridStraightDown(NodeBase& geometry);
-    const PickMesh* _MeshOf(NodeBase& geometry, int& sides);
+    PickMeshSource& _MeshSourceOf(NodeBase& geometry);
 
     std::unordered_map<const NodeBase*, std::unique_ptr<CachedMesh>> m_meshes;
     int m_depth = 0;

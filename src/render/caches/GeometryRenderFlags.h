@@ -28,6 +28,9 @@ public:
     uint8_t colorChanged = 1;
     uint8_t fogCoordChanged = 1;
     uint8_t attribChanged = 1;
+    // The arrays of the last build carry texture coordinates: the node's own, or ones made for a
+    // textured drawing. Readers that follow what is drawn (picking) ask it.
+    uint8_t holdsTexCoords = 0;
 };
 
 } // namespace core

@@ -1,8 +1,16 @@
+#include "nodes/geo/GeoElevationGrid.h"
+#include "nodes/geometry/IndexedFaceSet.h"
+#include "nodes/geometry/IndexedQuadSet.h"
+#include "nodes/geometry/IndexedTriangleSet.h"
+#include "nodes/geometry/TriangleSet.h"
 #include "physics/picking/support/PickWorld.h"
+#include "render/caches/ElevationGridRenderFlags.h"
+#include "render/caches/GeometryRenderFlags.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -63,14 +71,15 @@ TEST(GeometryHitTest, ExactHitPointNormalAndTextureCoordinatePerGeometry) {
         {"TriangleSet2D { vertices [ 0 0, 1 0, 0 1, 2 2, 3 2 ] }", {0.25f, 0.25f, 5}, {0, 0, -1}, true,
          {0.25f, 0.25f, 0}, {0, 0, 1}, {kUnchecked, 0}},
         {"TriangleSet2D { vertices [ 0 0, 1 0, 0 1, 2 2, 3 2 ] }", {2.5f, 2.1f, 5}, {0, 0, -1}, false, {}, {}, {}},
+        // Never drawn, a face set gives no texture coordinate and a triangle set (0, 0).
         {"IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ] }",
-         {0.5f, 0.5f, 5}, {0, 0, -1}, true, {0.5f, 0.5f, 0}, {0, 0, 1}, {0.75f, 0.75f}},
+         {0.5f, 0.5f, 5}, {0, 0, -1}, true, {0.5f, 0.5f, 0}, {0, 0, 1}, {kUnchecked, 0}},
         // Solid faces are not hit from behind; open ones are.
         {"IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 ] }",
          {0.5f, 0.5f, -5}, {0, 0, 1}, false, {}, {}, {}},
         {"IndexedFaceSet { solid FALSE coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } "
          "coordIndex [ 0 1 2 3 ] }",
-         {0.5f, 0.5f, -5}, {0, 0, 1}, true, {0.5f, 0.5f, 0}, {0, 0, 1}, {0.75f, 0.75f}},
+         {0.5f, 0.5f, -5}, {0, 0, 1}, true, {0.5f, 0.5f, 0}, {0, 0, 1}, {kUnchecked, 0}},
         // A concave L-shaped face: its notch is empty.
         {"IndexedFaceSet { convex FALSE coord Coordinate { point [ 0 0 0, 2 0 0, 2 1 0, 1 1 0, 1 2 0, 0 2 0 ] } "
          "coordIndex [ 0 1 2 3 4 5 ] }",
@@ -81,7 +90,7 @@ TEST(GeometryHitTest, ExactHitPointNormalAndTextureCoordinatePerGeometry) {
          {0, 0, -5}, {0, 0, 1}, true, {0, 0, 0}, {0, 0, -1}, {kUnchecked, 0}},
         {"IndexedTriangleSet { index [ 0 1 2 ] coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] } "
          "texCoord TextureCoordinate { point [ 0 0, 1 0, 0.5 1 ] } }",
-         {0, 0, 5}, {0, 0, -1}, true, {0, 0, 0}, {0, 0, 1}, {0.5f, 0.5f}},
+         {0, 0, 5}, {0, 0, -1}, true, {0, 0, 0}, {0, 0, 1}, {0, 0}},
         {"IndexedTriangleStripSet { index [ 0 1 2 3 ] coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] } }",
          {0.75f, 0.75f, 5}, {0, 0, -1}, true, {0.75f, 0.75f, 0}, {0, 0, 1}, {kUnchecked, 0}},
         {"TriangleFanSet { fanCount [ 4 ] coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } }",
@@ -192,56 +201,105 @@ TEST(GeometryHitTest, AttributesOnlyWhereATouchSensorOrACastWantsThem) {
     EXPECT_EQ(v.hitTexCoord.x, -7.0f);
 }
 
-// Every ray that wants attributes gets the texture coordinate of the mesh it hits: a script's cast as well
-// as a pointing pick over a touch sensor. A grid's own coordinates serve pointing only; other rays read
-// the grid's mapping, 0 to 1 across it.
+// How a test world's geometry has been drawn: never, or with a drawing record that says whether its
+// arrays carry texture coordinates.
+enum class Drawn { Never, Untextured, Textured };
+
+template <class T, class Record> bool GiveDrawingRecord(core::NodeBase* node, std::unique_ptr<Record>& record) {
+    auto* geometry = dynamic_cast<T*>(node);
+    if (geometry)
+        geometry->SetRenderCache(std::move(record));
+    return geometry != nullptr;
+}
+
+void MarkDrawn(core::NodeBase* node, Drawn drawn) {
+    if (drawn == Drawn::Never)
+        return;
+    auto grid = std::make_unique<core::ElevationGridRenderFlags>();
+    auto set = std::make_unique<core::GeometryRenderFlags>();
+    set->holdsTexCoords = drawn == Drawn::Textured;
+    EXPECT_TRUE(GiveDrawingRecord<core::GeoElevationGrid>(node, grid) ||
+                GiveDrawingRecord<core::IndexedTriangleSet>(node, set) ||
+                GiveDrawingRecord<core::TriangleSet>(node, set) || GiveDrawingRecord<core::IndexedQuadSet>(node, set) ||
+                GiveDrawingRecord<core::IndexedFaceSet>(node, set));
+}
+
+// Every ray that wants attributes gets the texture coordinate of the mesh it hits, a script's cast as
+// well as a pointing pick over a touch sensor, as that mesh is drawn: a set drawn without texture
+// coordinates (untextured, no texCoord) or never drawn reads (0, 0); a face set gives its coordinates to
+// pointing only and a sweep gives none. A grid's own coordinates serve pointing only; other rays read the
+// grid's mapping, 0 to 1 across it, a geographic grid's as a plain one's.
 TEST(GeometryHitTest, TheTextureCoordinateOfAMeshHitIsWrittenForEveryRay) {
-    const std::string grid = "ElevationGrid { xDimension 2 zDimension 2 height [ 0 0 0 0 ] "
-                             "texCoord TextureCoordinate { point [ 0 0, 5 0, 0 5, 5 5 ] } }";
+    const std::string gridTexCoord = "texCoord TextureCoordinate { point [ 0 0, 5 0, 0 5, 5 5 ] }";
+    const std::string grid = "ElevationGrid { xDimension 2 zDimension 2 height [ 0 0 0 0 ] " + gridTexCoord + " }";
+    // About 11 m square, from (-11.13, 0, 11.06) with rows towards -z.
+    const std::string geoGrid = "GeoElevationGrid { geoOrigin GeoOrigin { geoCoords 0 0 0 rotateYUp TRUE } "
+                                "geoGridOrigin -0.0001 -0.0001 0 xDimension 2 zDimension 2 xSpacing 0.0001 "
+                                "zSpacing 0.0001 height [ 0 0 0 0 ] ";
     const std::string triangle = "index [ 0 1 2 ] coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] }";
+    const std::string triangleTexCoord = "texCoord TextureCoordinate { point [ 0 0, 1 0, 0.5 1 ] }";
+    const std::string square = "coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }";
+    const Vec2<float> kept{-7, -7};
     struct Case {
         std::string geometry;
+        Drawn drawn;
         bool pointing;
         Vec3<float> origin;
         Vec3<float> direction;
         Vec2<float> texCoord;
     };
     const Case cases[] = {
-        {"IndexedTriangleSet { " + triangle + " texCoord TextureCoordinate { point [ 0 0, 1 0, 0.5 1 ] } }", false,
-         {0, 0, 5}, {0, 0, -1}, {0.5f, 0.5f}},
-        // Without two-component coordinates the hit reads (0, 0).
+        {"IndexedTriangleSet { " + triangle + " " + triangleTexCoord + " }", Drawn::Textured, false, {0, 0, 5},
+         {0, 0, -1}, {0.5f, 0.5f}},
+        {"IndexedTriangleSet { " + triangle + " " + triangleTexCoord + " }", Drawn::Never, false, {0, 0, 5},
+         {0, 0, -1}, {0, 0}},
+        // Untextured and without texCoord: nothing to blend, for pointing as for casts.
+        {"IndexedTriangleSet { " + triangle + " }", Drawn::Untextured, true, {0.5f, -0.5f, 5}, {0, 0, -1}, {0, 0}},
+        {"IndexedTriangleSet { " + triangle + " }", Drawn::Untextured, false, {0.5f, -0.5f, 5}, {0, 0, -1}, {0, 0}},
+        {"TriangleSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] } }", Drawn::Untextured, true,
+         {0.5f, -0.5f, 5}, {0, 0, -1}, {0, 0}},
+        {"IndexedQuadSet { index [ 0 1 2 3 ] " + square + " }", Drawn::Untextured, false, {0.5f, -0.5f, 5},
+         {0, 0, -1}, {0, 0}},
+        // Textured without texCoord: the mapping made for the texture, 0 to 1 across the set's box.
+        {"IndexedTriangleSet { " + triangle + " }", Drawn::Textured, true, {0.5f, -0.5f, 5}, {0, 0, -1},
+         {0.75f, 0.25f}},
+        {"IndexedQuadSet { index [ 0 1 2 3 ] " + square + " }", Drawn::Textured, false, {0.5f, -0.5f, 5},
+         {0, 0, -1}, {0.75f, 0.25f}},
+        // Without two-component coordinates the hit reads (0, 0); with several sets, the first plain one.
         {"IndexedTriangleSet { " + triangle + " texCoord TextureCoordinate3D { point [ 0 0 0, 1 0 0, 0.5 1 0 ] } }",
-         false, {0, 0, 5}, {0, 0, -1}, {0, 0}},
-        {grid, false, {0.25f, 5, 0.75f}, {0, -1, 0}, {0.25f, 0.75f}},
-        {grid, false, {0.25f, 5, 0.75f}, {0.01f, -1, 0}, {0.3f, 0.75f}},
-        {grid, true, {0.25f, 5, 0.75f}, {0, -1, 0}, {1.25f, 3.75f}},
-        {grid, true, {0.25f, 5, 0.75f}, {0.01f, -1, 0}, {1.5f, 3.75f}},
+         Drawn::Textured, false, {0, 0, 5}, {0, 0, -1}, {0, 0}},
+        {"IndexedTriangleSet { " + triangle +
+             " texCoord MultiTextureCoordinate { texCoord [ TextureCoordinate3D { point [ 9 9 9, 9 9 9, 9 9 9 ] } "
+             "TextureCoordinate { point [ 0 0, 1 0, 0.5 1 ] } ] } }",
+         Drawn::Textured, false, {0, 0, 5}, {0, 0, -1}, {0.5f, 0.5f}},
+        // A face set: its coordinates for pointing when it is drawn with them, else the old value.
+        {"IndexedFaceSet { coordIndex [ 0 1 2 3 ] " + square + " }", Drawn::Textured, true, {0.5f, 0.5f, 5},
+         {0, 0, -1}, {0.75f, 0.75f}},
+        {"IndexedFaceSet { coordIndex [ 0 1 2 3 ] " + square + " }", Drawn::Untextured, true, {0.5f, 0.5f, 5},
+         {0, 0, -1}, kept},
+        {"IndexedFaceSet { coordIndex [ 0 1 2 3 ] " + square + " }", Drawn::Textured, false, {0.5f, 0.5f, 5},
+         {0, 0, -1}, kept},
+        {"Extrusion { spine [ 0 0 0, 0 2 0 ] }", Drawn::Never, true, {0.3f, 0.5f, 5}, {0, 0, -1}, kept},
+        {"Extrusion { spine [ 0 0 0, 0 2 0 ] }", Drawn::Never, false, {0.3f, 0.5f, 5}, {0, 0, -1}, kept},
+        {grid, Drawn::Never, false, {0.25f, 5, 0.75f}, {0, -1, 0}, {0.25f, 0.75f}},
+        {grid, Drawn::Never, false, {0.25f, 5, 0.75f}, {0.01f, -1, 0}, {0.3f, 0.75f}},
+        {grid, Drawn::Never, true, {0.25f, 5, 0.75f}, {0, -1, 0}, {1.25f, 3.75f}},
+        {grid, Drawn::Never, true, {0.25f, 5, 0.75f}, {0.01f, -1, 0}, {1.5f, 3.75f}},
+        {geoGrid + gridTexCoord + " }", Drawn::Untextured, false, {-5.566f, 5, 5.529f}, {0, -1, 0}, {0.5f, 0.5f}},
+        {geoGrid + gridTexCoord + " }", Drawn::Untextured, true, {-5.566f, 5, 5.529f}, {0, -1, 0}, {2.5f, 2.5f}},
+        {geoGrid + "}", Drawn::Untextured, true, {-5.566f, 5, 5.529f}, {0, -1, 0}, {0.5f, 0.5f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.geometry << (c.pointing ? " pointing" : " cast") << " " << c.direction.x);
-        const std::string shape = "Shape { geometry " + c.geometry + " }";
+        SCOPED_TRACE(testing::Message() << c.geometry << (c.pointing ? " pointing" : " cast") << " drawn "
+                                        << static_cast<int>(c.drawn) << " " << c.direction.x);
+        const std::string shape = "Shape { geometry DEF G " + c.geometry + " }";
         picktest::PickWorld world(c.pointing ? "Group { children [ TouchSensor {} " + shape + " ] }\n" : shape + "\n");
-        world.Visitor().hitTexCoord = {-7, -7};
+        MarkDrawn(world.env.Node("G"), c.drawn);
+        world.Visitor().hitTexCoord = kept;
         ASSERT_TRUE(world.Cast(c.origin, c.direction, c.pointing));
-        EXPECT_NEAR(world.Visitor().hitTexCoord.x, c.texCoord.x, 1e-3f);
-        EXPECT_NEAR(world.Visitor().hitTexCoord.y, c.texCoord.y, 1e-3f);
+        EXPECT_NEAR(world.Visitor().hitTexCoord.x, c.texCoord.x, 2e-3f);
+        EXPECT_NEAR(world.Visitor().hitTexCoord.y, c.texCoord.y, 2e-3f);
     }
-}
-
-// A sweep's texture coordinate at a hit is the same for a script's cast as for pointing over a touch sensor.
-TEST(GeometryHitTest, AnExtrusionHitGivesItsTextureCoordinateToACastAsToPointing) {
-    const std::string shape = "Shape { geometry Extrusion { spine [ 0 0 0, 0 2 0 ] } }";
-    Vec2<float> seen[2];
-    for (const bool pointing : {true, false}) {
-        picktest::PickWorld world(pointing ? "Group { children [ TouchSensor {} " + shape + " ] }\n" : shape + "\n");
-        world.Visitor().hitTexCoord = {-7, -7};
-        ASSERT_TRUE(world.Cast({0.3f, 0.5f, 5}, {0, 0, -1}, pointing));
-        seen[pointing] = world.Visitor().hitTexCoord;
-    }
-    EXPECT_GE(seen[true].x, 0.0f);
-    EXPECT_GE(seen[true].y, 0.0f);
-    EXPECT_NEAR(seen[false].x, seen[true].x, 1e-4f);
-    EXPECT_NEAR(seen[false].y, seen[true].y, 1e-4f);
 }
 
 // An edited mesh is picked as it now stands, not as the first pick saw it.

@@ -23,6 +23,7 @@
 #include "nodes/geometry/GeometryNodeClasses.h"
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/IndexedLineSet.h"
+#include "nodes/geometry/IndexedTriangleSet.h"
 #include "nodes/geometry/IndexedTriangleStripSet.h"
 #include "nodes/geometry/PointSet.h"
 #include "nodes/geometry/Polyline2D.h"
@@ -133,6 +134,31 @@ TEST_F(GeometryCachesTest, RoutedChangesRebuildOnlyTheirOwnGeometry) {
     EXPECT_FALSE(a->Layout().texCoordOffsets.empty());
     std::memcpy(&x, backend.buffers.at(a->Vertices()).data() + 12, sizeof x);
     EXPECT_EQ(x, 2.0f);
+}
+
+// The cache says whether its arrays carry texture coordinates, which picking reads: a set's own, or
+// ones made when a texture asks for them.
+TEST_F(GeometryCachesTest, TheCacheSaysWhetherItsArraysHoldTextureCoordinates) {
+    SPtr<IndexedFaceSet> plain = Square();
+    ASSERT_TRUE(Update(*plain));
+    EXPECT_EQ(plain->GetRenderCache()->holdsTexCoords, 0);
+    state.texturing = true;
+    Update(*plain);
+    EXPECT_EQ(plain->GetRenderCache()->holdsTexCoords, 1);
+
+    state.texturing = false;
+    // Texture coordinate nodes are appearance classes.
+    testsupport::NodeTestEnv all(BuiltInNodeClasses(), testsupport::NodeTestEnv::Scene::FreeStanding);
+    SPtr<IndexedTriangleSet> own = all.Make<IndexedTriangleSet>("IndexedTriangleSet");
+    SPtr<Coordinate> coordinate = all.Make<Coordinate>("Coordinate");
+    coordinate->point.GetValue() = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    own->coord.SetNode(coordinate.Get());
+    own->index.GetValue() = {0, 1, 2};
+    SPtr<TextureCoordinate> texCoord = all.Make<TextureCoordinate>("TextureCoordinate");
+    texCoord->point.GetValue() = {{0, 0}, {1, 0}, {0, 1}};
+    own->texCoord.SetNode(texCoord.Get());
+    ASSERT_TRUE(Update(*own));
+    EXPECT_EQ(own->GetRenderCache()->holdsTexCoords, 1);
 }
 
 TEST_F(GeometryCachesTest, ColoursFollowTheTransparencyAndANewColourNode) {

@@ -111,6 +111,8 @@ public:
             buffers.Upload(backend, PackedGeometry::Pack(mesh.TakeArrays()));
         else
             buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
+        if constexpr (requires { this->holdsTexCoords; })
+            this->holdsTexCoords = !buffers.Layout().texCoordOffsets.empty();
         this->Clear();
         lastTransparency = input.transparency;
         lastCcw = input.ccw;
