@@ -8,6 +8,8 @@
 #include "core/routes/Route.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 namespace core {
 
@@ -21,6 +23,17 @@ std::string MissingNodeMessage(const std::string& node) {
 
 std::string MissingFieldMessage(const std::string& node, const std::string& field) {
     return "Illegal Route, node " + node + " does not have a field called " + field;
+}
+
+// The lists that hold each exported node, usually one. Never destroyed: nodes may go during exit.
+struct HoldingLists {
+    std::mutex lock;
+    std::unordered_map<const NodeBase*, std::vector<ExportImportList*>> lists;
+};
+
+HoldingLists& Holders() {
+    static HoldingLists* holders = new HoldingLists;
+    return *holders;
 }
 
 } // namespace
@@ -44,8 +57,45 @@ ExportImportList::~ExportImportList() {
     for (size_t slot = 0; slot < m_exportNodes.size(); ++slot) {
         _Unpublish(slot);
         if (m_exportNodes[slot])
-            m_exportNodes[slot]->ClearFlags(NodeBase::FlagInExportList);
+            _LetGo(m_exportNodes[slot]);
     }
+}
+
+void ExportImportList::_Hold(NodeBase* node) {
+    HoldingLists& holders = Holders();
+    std::lock_guard<std::mutex> guard(holders.lock);
+    std::vector<ExportImportList*>& lists = holders.lists[node];
+    if (std::find(lists.begin(), lists.end(), this) == lists.end())
+        lists.push_back(this);
+    node->SetFlags(NodeBase::FlagInExportList);
+}
+
+void ExportImportList::_LetGo(NodeBase* node) {
+    HoldingLists& holders = Holders();
+    std::lock_guard<std::mutex> guard(holders.lock);
+    const auto found = holders.lists.find(node);
+    if (found == holders.lists.end())
+        return;
+    std::erase(found->second, this);
+    if (!found->second.empty())
+        return;
+    holders.lists.erase(found);
+    node->ClearFlags(NodeBase::FlagInExportList);
+}
+
+void ExportImportList::ForgetDestroyedNode(NodeBase* node) {
+    std::vector<ExportImportList*> lists;
+    {
+        HoldingLists& holders = Holders();
+        std::lock_guard<std::mutex> guard(holders.lock);
+        const auto found = holders.lists.find(node);
+        if (found == holders.lists.end())
+            return;
+        lists = found->second;
+    }
+    // Each list takes itself off the node's entry as it lets go.
+    for (ExportImportList* list : lists)
+        list->RemoveNode(node);
 }
 
 Namespace* ExportImportList::_GetOuterScope() const {
@@ -97,12 +147,10 @@ void ExportImportList::_FreeSlot(size_t slot) {
     m_exportNames[slot].clear();
     m_freeSlots.push_back(slot);
     if (node && !m_slotsByNode.Contains(node))
-        node->ClearFlags(NodeBase::FlagInExportList);
+        _LetGo(node);
 }
 
 bool ExportImportList::UpdateExportedNode(NodeBase* node, const std::string& exportedName) {
-    if (node)
-        node->SetFlags(NodeBase::FlagInExportList);
     size_t slot = m_exportNodes.size();
     if (!m_freeSlots.empty()) {
         slot = m_freeSlots.front();
@@ -117,6 +165,8 @@ bool ExportImportList::UpdateExportedNode(NodeBase* node, const std::string& exp
     }
     // A slot without a node is never found, published or freed.
     if (node) {
+        if (!m_slotsByNode.Contains(node))
+            _Hold(node);
         m_slotsByName.Add(exportedName, slot);
         m_slotsByNode.Add(node, slot);
     }

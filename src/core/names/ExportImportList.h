@@ -30,8 +30,11 @@ public:
     bool UpdateExportedNode(NodeBase* node, const std::string& exportedName);
     NodeBase* GetExportedNode(const std::string& exportedName) const;
     void RemoveExportedNode(const std::string& exportedName);
-    // Called when an exported node is destroyed.
     void RemoveNode(NodeBase* node);
+    // Called when an exported node is destroyed: every list that holds it lets it go. The node's own
+    // scope does not tell which lists those are: a node of a prototype body, or one a script handed
+    // over, may be exported by any Inline.
+    static void ForgetDestroyedNode(NodeBase* node);
 
     void UpdateImportedNode(const std::string& localName, const std::string& exportedName);
     NodeBase* GetImportedNode(const std::string& localName) const;
@@ -51,6 +54,8 @@ private:
     void _Unpublish(size_t slot);
     void _UnpublishName(size_t slot, const std::string& localName);
     void _FreeSlot(size_t slot);
+    void _Hold(NodeBase* node);
+    void _LetGo(NodeBase* node);
     bool _TryPendingRoute(size_t index);
 
     NodeBase* m_owner;

@@ -181,11 +181,8 @@ NodeBase::~NodeBase() {
         m_routes.Remove(route);
         delete route;
     }
-    NodeBase* context = NodeBase::GetExecutionContext(false);
-    if (HasFlag(FlagInExportList) && context && context->GetNodeType() == NodeTypeInline) {
-        if (ExportImportList* exports = context->GetExportList())
-            exports->RemoveNode(this);
-    }
+    if (HasFlag(FlagInExportList))
+        ExportImportList::ForgetDestroyedNode(this);
     if (m_defId != -1)
         RemoveName();
     if (m_contextLink)

@@ -104,6 +104,28 @@ TEST_F(ExportImportListTest, TwoImportsOfOneExportBothLeaveWithTheNode) {
     EXPECT_EQ(outerNames().GetId("B"), -1);
 }
 
+// A node need not lie in the scene of the Inline that exports it: a node of a prototype body there, or one a
+// script hands over, has another scope, and may be exported by two Inlines. When it goes, every list that
+// holds it lets it go and takes back its published names.
+TEST_F(ExportImportListTest, AnExportedNodeOfAnotherScopeLeavesEveryListWhenItGoes) {
+    ScopeNode otherInline(&registry, &outer);
+    SPtr<LeafNode> foreign(new LeafNode(&outer));
+    outer.GetHolder().Hold(foreign.Get());
+    list().UpdateImportedNode("L", "E");
+    EXPECT_TRUE(list().UpdateExportedNode(foreign.Get(), "E"));
+    otherInline.GetExportList()->UpdateExportedNode(foreign.Get(), "F");
+    // Leaving one list leaves it in the other.
+    list().RemoveExportedNode("E");
+    EXPECT_TRUE(foreign->HasFlag(NodeBase::FlagInExportList));
+    EXPECT_TRUE(list().UpdateExportedNode(foreign.Get(), "E"));
+
+    outer.GetHolder().Drop(foreign.Get());
+    foreign = nullptr;
+    EXPECT_EQ(list().GetExportedNode("E"), nullptr);
+    EXPECT_EQ(otherInline.GetExportList()->GetExportedNode("F"), nullptr);
+    EXPECT_EQ(outerNames().GetId("L"), -1);
+}
+
 TEST_F(ExportImportListTest, ARemovedImportCanBeMadeAgain) {
     list().UpdateExportedNode(exported.Get(), "E");
     list().UpdateImportedNode("A", "E");
