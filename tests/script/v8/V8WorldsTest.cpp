@@ -115,6 +115,16 @@ TEST(V8Worlds, ListsAndImagesReadThroughANodeFollowTheField) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
+// An element of a node's list read through the node answers the field base for the list, whether the list was
+// copied yet or not.
+TEST(V8Worlds, ListElementsReadThroughANodeNameTheirList) {
+    const worldload::WorldLoadReport report = RunV8World("list_element_field_base.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("element children 42 true true\ncopied children 42\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // Loops over a list taken from a node are linear in its length: reading copies the list once, and element
 // writes hand it to the node once. Four times the elements take about four times as long (the bound is
 // generous; a copy per element would be sixteen times, and would not end in the run's time).
