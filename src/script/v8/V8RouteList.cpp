@@ -134,17 +134,16 @@ void ListHas(const v8::FunctionCallbackInfo<v8::Value>& info) {
 }
 
 // Every other trap makes the list whole first and then does what Reflect's function of its name does, so the
-// array answers as one built whole at the read.
+// array answers as one built whole at the read. The function is the context's own, whatever the script did to
+// the global Reflect since.
 void ListForward(const v8::FunctionCallbackInfo<v8::Value>& info) {
     v8::Isolate* isolate = info.GetIsolate();
     v8::Local<v8::Context> context = isolate->GetCurrentContext();
     if (V8RouteListRecord* list = PartialList(info); list && !MakeWhole(*list, info[0].As<v8::Object>()))
         return;
-    v8::Local<v8::Value> reflect;
+    v8::Local<v8::Object> reflect = V8EngineWrapper::Current(isolate).GetOriginalReflect();
     v8::Local<v8::Value> operation;
-    if (!context->Global()->Get(context, v8::String::NewFromUtf8Literal(isolate, "Reflect")).ToLocal(&reflect) ||
-        !reflect->IsObject() || !reflect.As<v8::Object>()->Get(context, info.Data()).ToLocal(&operation) ||
-        !operation->IsFunction()) {
+    if (reflect.IsEmpty() || !reflect->Get(context, info.Data()).ToLocal(&operation) || !operation->IsFunction()) {
         isolate->ThrowException(v8::Exception::TypeError(V8String(isolate, "Reflect is not available")));
         return;
     }
@@ -153,7 +152,7 @@ void ListForward(const v8::FunctionCallbackInfo<v8::Value>& info) {
         arguments.push_back(info[i]);
     v8::Local<v8::Value> result;
     if (operation.As<v8::Function>()
-            ->Call(context, reflect, static_cast<int>(arguments.size()), arguments.data())
+            ->Call(context, v8::Undefined(isolate), static_cast<int>(arguments.size()), arguments.data())
             .ToLocal(&result))
         info.GetReturnValue().Set(result);
 }

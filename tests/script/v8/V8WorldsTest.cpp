@@ -286,6 +286,15 @@ TEST(V8Worlds, SceneClassesDescribeAndEditTheScene) {
     EXPECT_EQ(report.warningCount, 8u) << text;
 }
 
+// A scene's routes answer as an array whatever the script did to the global Reflect or its functions.
+TEST(V8Worlds, RouteListsKeepTheirArrayOperationsFromAHostileScript) {
+    const worldload::WorldLoadReport report = RunV8World("route_list_reflect.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("keys 0,1\nemptied 0 2\nnames 0,1,length spread 2\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // A world made of copies, of the shown world's nodes or of nodes made from text, takes over each running script
 // where it is: its top-level code and initialize run once, and its field variables name the copy's values. A
 // route object the script kept is read safely after the Script node it was made in has gone.
