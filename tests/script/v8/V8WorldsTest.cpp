@@ -286,6 +286,16 @@ TEST(V8Worlds, SceneClassesDescribeAndEditTheScene) {
     EXPECT_EQ(report.warningCount, 8u) << text;
 }
 
+// removeNamedNode takes the node out of every list, also out of the lists the script holds: a change made
+// through one before the removal does not put the node back, and a list read before shows it gone.
+TEST(V8Worlds, ARemovedNamedNodeLeavesTheListsTheScriptHolds) {
+    const worldload::WorldLoadReport report = RunV8World("removed_named_node.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("changed Shape,Group group Shape,Group\nwhole Group\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
 // A scene's routes answer as an array whatever the script did to the global Reflect or its functions.
 TEST(V8Worlds, RouteListsKeepTheirArrayOperationsFromAHostileScript) {
     const worldload::WorldLoadReport report = RunV8World("route_list_reflect.wrl", 0.05);
