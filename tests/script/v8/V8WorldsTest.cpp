@@ -296,12 +296,13 @@ TEST(V8Worlds, ARemovedNamedNodeLeavesTheListsTheScriptHolds) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
-// A scene's routes answer as an array whatever the script did to the global Reflect or its functions.
+// A scene's routes answer as an array whatever the script did to the global Reflect or its functions, and a
+// getter on Array.prototype is given the list itself.
 TEST(V8Worlds, RouteListsKeepTheirArrayOperationsFromAHostileScript) {
     const worldload::WorldLoadReport report = RunV8World("route_list_reflect.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
-    EXPECT_THAT(text, HasSubstr("keys 0,1\nemptied 0 2\nnames 0,1,length spread 2\n"));
+    EXPECT_THAT(text, HasSubstr("itself true\nkeys 0,1\nemptied 0 2\nnames 0,1,length spread 2\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
