@@ -115,16 +115,6 @@ TEST(V8Worlds, ListsAndImagesReadThroughANodeFollowTheField) {
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
-// An element of a node's list read through the node answers the field base for the list, whether the list was
-// copied yet or not.
-TEST(V8Worlds, ListElementsReadThroughANodeNameTheirList) {
-    const worldload::WorldLoadReport report = RunV8World("list_element_field_base.wrl", 0.05);
-    ASSERT_TRUE(report.loaded) << report.Format();
-    const std::string text = report.Format();
-    EXPECT_THAT(text, HasSubstr("element children 42 true true\ncopied children 42\n"));
-    EXPECT_EQ(report.warningCount, 0u) << text;
-}
-
 // Loops over a list taken from a node are linear in its length: reading copies the list once, and element
 // writes hand it to the node once. Four times the elements take about four times as long (the bound is
 // generous; a copy per element would be sixteen times, and would not end in the run's time).
@@ -286,24 +276,27 @@ TEST(V8Worlds, SceneClassesDescribeAndEditTheScene) {
     EXPECT_EQ(report.warningCount, 8u) << text;
 }
 
-// removeNamedNode takes the node out of every list, also out of the lists the script holds: a change made
-// through one before the removal does not put the node back, and a list read before shows it gone.
-TEST(V8Worlds, ARemovedNamedNodeLeavesTheListsTheScriptHolds) {
-    const worldload::WorldLoadReport report = RunV8World("removed_named_node.wrl", 0.05);
-    ASSERT_TRUE(report.loaded) << report.Format();
-    const std::string text = report.Format();
-    EXPECT_THAT(text, HasSubstr("changed Shape,Group group Shape,Group\nwhole Group\n"));
-    EXPECT_EQ(report.warningCount, 0u) << text;
-}
-
-// A scene's routes answer as an array whatever the script did to the global Reflect or its functions, and a
-// getter on Array.prototype is given the list itself.
-TEST(V8Worlds, RouteListsKeepTheirArrayOperationsFromAHostileScript) {
-    const worldload::WorldLoadReport report = RunV8World("route_list_reflect.wrl", 0.05);
-    ASSERT_TRUE(report.loaded) << report.Format();
-    const std::string text = report.Format();
-    EXPECT_THAT(text, HasSubstr("itself true\nkeys 0,1\nemptied 0 2\nnames 0,1,length spread 2\n"));
-    EXPECT_EQ(report.warningCount, 0u) << text;
+// What a script holds of the scene follows it: an element of a node's list read through the node answers the
+// field base for the list, whether the list was copied yet or not; removeNamedNode takes the node out of the
+// lists the script holds too, and a change made through one before the removal does not put it back; a scene's
+// routes answer as an array whatever the script did to Reflect or its functions, and a getter on
+// Array.prototype is given the list itself.
+TEST(V8Worlds, HeldListsFollowTheSceneAndKeepTheirArrayOperations) {
+    const struct {
+        const char* world;
+        const char* lines;
+    } cases[] = {
+        {"list_element_field_base.wrl", "element children 42 true true\ncopied children 42\n"},
+        {"removed_named_node.wrl", "changed Shape,Group group Shape,Group\nwhole Group\n"},
+        {"route_list_reflect.wrl", "itself true\nkeys 0,1\nemptied 0 2\nnames 0,1,length spread 2\n"},
+    };
+    for (const auto& c : cases) {
+        const worldload::WorldLoadReport report = RunV8World(c.world, 0.05);
+        ASSERT_TRUE(report.loaded) << c.world << "\n" << report.Format();
+        const std::string text = report.Format();
+        EXPECT_THAT(text, HasSubstr(c.lines)) << c.world;
+        EXPECT_EQ(report.warningCount, 0u) << c.world << "\n" << text;
+    }
 }
 
 // A world made of copies, of the shown world's nodes or of nodes made from text, takes over each running script
