@@ -135,6 +135,7 @@ V8EngineWrapper::~V8EngineWrapper() {
         v8::HandleScope handles(m_isolate);
         _FreeRecords();
         m_fields.clear();
+        m_reflect.Reset();
         if (!m_context.IsEmpty()) {
             m_context.Reset();
             m_isolate->ContextDisposedNotification();
@@ -188,6 +189,7 @@ void V8EngineWrapper::_ReleaseContext() {
         return;
     for (auto& [name, variable] : m_fields)
         variable->object.Reset();
+    m_reflect.Reset();
     m_context.Reset();
     m_isolate->ContextDisposedNotification();
 }
@@ -422,6 +424,11 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     v8::Context::Scope contextScope(context);
 
     v8::Local<v8::Object> globalObject = context->Global();
+    // Host objects that forward to the language's own operations take them from here, so a script that
+    // replaces Reflect or one of its functions changes none of them.
+    v8::Local<v8::Value> reflect;
+    if (globalObject->Get(context, V8Text(m_isolate, "Reflect")).ToLocal(&reflect) && reflect->IsObject())
+        m_reflect.Reset(m_isolate, reflect.As<v8::Object>()->Clone());
     for (const ScriptEngineField& declaration : fields) {
         const int typeCode = declaration.value ? declaration.value->GetType() : declaration.typeCode;
         if (declaration.access == AccessCode::InputOnly || typeCode == FieldCode::NoType)

@@ -49,6 +49,9 @@ public:
     // For the host classes.
     v8::Isolate* GetIsolate() const { return m_isolate; }
     v8::Local<v8::Context> GetContext() const { return m_context.Get(m_isolate); }
+    // A copy of the context's Reflect object as the context began, holding the language's own functions
+    // whatever the script later does to Reflect; empty without a context.
+    v8::Local<v8::Object> GetOriginalReflect() const { return m_reflect.Get(m_isolate); }
     // The engine whose context the isolate runs in: the one whose function or accessor was called.
     static V8EngineWrapper& Current(v8::Isolate* isolate);
     // The data value of callbacks that all contexts of the isolate share; they find their engine by
@@ -144,6 +147,7 @@ private:
     std::shared_ptr<V8ScriptIsolate> m_host;
     v8::Isolate* m_isolate = nullptr;
     v8::Global<v8::Context> m_context;
+    v8::Global<v8::Object> m_reflect;
     std::map<std::string, std::unique_ptr<FieldVariable>> m_fields;
     std::set<std::string> m_changed;
     V8ObjectRecord* m_records = nullptr;

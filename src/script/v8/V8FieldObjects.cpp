@@ -147,10 +147,20 @@ using namespace v8field;
 
 namespace {
 
-// The field base class: what every field object answers about the field it stands for.
-V8FieldValue* BaseValueOf(const v8::FunctionCallbackInfo<v8::Value>& info) {
+// The field base class: what every field object answers about the field it stands for. An element stands for
+// its list: the value's own copy, or the node's list itself for a place of a list read without a copy.
+V8FieldValue* BaseValueOf(const v8::FunctionCallbackInfo<v8::Value>& info, const NodeField*& field) {
     V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
-    return record && record->value && record->value->field ? record->value.get() : nullptr;
+    if (!record || !record->value)
+        return nullptr;
+    V8FieldValue& value = *record->value;
+    field = value.field ? value.field.get() : record->element >= 0 ? V8EngineWrapper::NodeListNow(value) : nullptr;
+    return field ? &value : nullptr;
+}
+
+V8FieldValue* BaseValueOf(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    const NodeField* field = nullptr;
+    return BaseValueOf(info, field);
 }
 
 void FieldGetName(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -171,8 +181,9 @@ void FieldGetName(const v8::FunctionCallbackInfo<v8::Value>& info) {
 }
 
 void FieldGetType(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    if (V8FieldValue* value = BaseValueOf(info))
-        info.GetReturnValue().Set(value->field->GetType());
+    const NodeField* field = nullptr;
+    if (BaseValueOf(info, field))
+        info.GetReturnValue().Set(field->GetType());
 }
 
 void FieldIsReadable(const v8::FunctionCallbackInfo<v8::Value>& info) {

@@ -99,6 +99,27 @@ bool MakeWhole(V8RouteListRecord& list, v8::Local<v8::Object> array) {
     return true;
 }
 
+// Does what the Reflect function the trap's data names does with the trap's arguments: the context's own
+// function, whatever the script did to the global Reflect since.
+void Reflected(const v8::FunctionCallbackInfo<v8::Value>& info) {
+    v8::Isolate* isolate = info.GetIsolate();
+    v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    v8::Local<v8::Object> reflect = V8EngineWrapper::Current(isolate).GetOriginalReflect();
+    v8::Local<v8::Value> operation;
+    if (reflect.IsEmpty() || !reflect->Get(context, info.Data()).ToLocal(&operation) || !operation->IsFunction()) {
+        isolate->ThrowException(v8::Exception::TypeError(V8String(isolate, "Reflect is not available")));
+        return;
+    }
+    std::vector<v8::Local<v8::Value>> arguments;
+    for (int i = 0; i < info.Length(); ++i)
+        arguments.push_back(info[i]);
+    v8::Local<v8::Value> result;
+    if (operation.As<v8::Function>()
+            ->Call(context, v8::Undefined(isolate), static_cast<int>(arguments.size()), arguments.data())
+            .ToLocal(&result))
+        info.GetReturnValue().Set(result);
+}
+
 void ListGet(const v8::FunctionCallbackInfo<v8::Value>& info) {
     v8::Isolate* isolate = info.GetIsolate();
     v8::Local<v8::Context> context = isolate->GetCurrentContext();
@@ -116,9 +137,8 @@ void ListGet(const v8::FunctionCallbackInfo<v8::Value>& info) {
             return;
         }
     }
-    v8::Local<v8::Value> value;
-    if (info[0]->IsObject() && info[0].As<v8::Object>()->Get(context, info[1]).ToLocal(&value))
-        info.GetReturnValue().Set(value);
+    // With the receiver, so a getter the script put on Array.prototype sees the list, not the array under it.
+    Reflected(info);
 }
 
 void ListHas(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -136,26 +156,9 @@ void ListHas(const v8::FunctionCallbackInfo<v8::Value>& info) {
 // Every other trap makes the list whole first and then does what Reflect's function of its name does, so the
 // array answers as one built whole at the read.
 void ListForward(const v8::FunctionCallbackInfo<v8::Value>& info) {
-    v8::Isolate* isolate = info.GetIsolate();
-    v8::Local<v8::Context> context = isolate->GetCurrentContext();
     if (V8RouteListRecord* list = PartialList(info); list && !MakeWhole(*list, info[0].As<v8::Object>()))
         return;
-    v8::Local<v8::Value> reflect;
-    v8::Local<v8::Value> operation;
-    if (!context->Global()->Get(context, v8::String::NewFromUtf8Literal(isolate, "Reflect")).ToLocal(&reflect) ||
-        !reflect->IsObject() || !reflect.As<v8::Object>()->Get(context, info.Data()).ToLocal(&operation) ||
-        !operation->IsFunction()) {
-        isolate->ThrowException(v8::Exception::TypeError(V8String(isolate, "Reflect is not available")));
-        return;
-    }
-    std::vector<v8::Local<v8::Value>> arguments;
-    for (int i = 0; i < info.Length(); ++i)
-        arguments.push_back(info[i]);
-    v8::Local<v8::Value> result;
-    if (operation.As<v8::Function>()
-            ->Call(context, reflect, static_cast<int>(arguments.size()), arguments.data())
-            .ToLocal(&result))
-        info.GetReturnValue().Set(result);
+    Reflected(info);
 }
 
 } // namespace
@@ -165,7 +168,7 @@ void InstallRouteListClass(V8EngineWrapper& engine) {
     v8::Local<v8::FunctionTemplate> handlerClass = v8::FunctionTemplate::New(isolate);
     v8::Local<v8::ObjectTemplate> handler = handlerClass->InstanceTemplate();
     handler->SetInternalFieldCount(1);
-    handler->Set(isolate, "get", v8::FunctionTemplate::New(isolate, &ListGet));
+    handler->Set(isolate, "get", v8::FunctionTemplate::New(isolate, &ListGet, V8String(isolate, "get")));
     handler->Set(isolate, "has", v8::FunctionTemplate::New(isolate, &ListHas));
     for (const char* trap :
          {"set", "deleteProperty", "defineProperty", "getOwnPropertyDescriptor", "ownKeys", "preventExtensions"})

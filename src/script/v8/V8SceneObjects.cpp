@@ -399,8 +399,12 @@ void SceneRemoveNamedNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
         return;
     if (NodeBase* node = call.NamedNode(Argument(info, 0))) {
         SPtr<NodeBase> keep(node);
+        // Lists the script changed through copies reach their nodes first, so none puts the node back later;
+        // copies read before take their lists again at their next use.
+        V8EngineWrapper::HandPendingWrites();
         node->RemoveName();
         node->DetachFromParents();
+        V8EngineWrapper::FieldsMayHaveChanged();
     }
 }
 

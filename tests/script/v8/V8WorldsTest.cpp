@@ -276,6 +276,29 @@ TEST(V8Worlds, SceneClassesDescribeAndEditTheScene) {
     EXPECT_EQ(report.warningCount, 8u) << text;
 }
 
+// What a script holds of the scene follows it: an element of a node's list read through the node answers the
+// field base for the list, whether the list was copied yet or not; removeNamedNode takes the node out of the
+// lists the script holds too, and a change made through one before the removal does not put it back; a scene's
+// routes answer as an array whatever the script did to Reflect or its functions, and a getter on
+// Array.prototype is given the list itself.
+TEST(V8Worlds, HeldListsFollowTheSceneAndKeepTheirArrayOperations) {
+    const struct {
+        const char* world;
+        const char* lines;
+    } cases[] = {
+        {"list_element_field_base.wrl", "element children 42 true true\ncopied children 42\n"},
+        {"removed_named_node.wrl", "changed Shape,Group group Shape,Group\nwhole Group\n"},
+        {"route_list_reflect.wrl", "itself true\nkeys 0,1\nemptied 0 2\nnames 0,1,length spread 2\n"},
+    };
+    for (const auto& c : cases) {
+        const worldload::WorldLoadReport report = RunV8World(c.world, 0.05);
+        ASSERT_TRUE(report.loaded) << c.world << "\n" << report.Format();
+        const std::string text = report.Format();
+        EXPECT_THAT(text, HasSubstr(c.lines)) << c.world;
+        EXPECT_EQ(report.warningCount, 0u) << c.world << "\n" << text;
+    }
+}
+
 // A world made of copies, of the shown world's nodes or of nodes made from text, takes over each running script
 // where it is: its top-level code and initialize run once, and its field variables name the copy's values. A
 // route object the script kept is read safely after the Script node it was made in has gone.
