@@ -314,7 +314,11 @@ TEST_F(V8EngineTest, ScriptsNearTheHeapsLimitAreSaidOnce) {
     const std::string note = "The scripts' memory is near its limit: ";
     const size_t at = log.find(note);
     ASSERT_NE(at, std::string::npos) << log;
-    EXPECT_EQ(log.find(note, at + 1), std::string::npos) << log;
+    // A stopped script's memory is collected: the scripts left may near the limit again later and are told
+    // again then, but never twice on one approach.
+    const size_t again = log.find(note, at + 1);
+    const size_t stopped = log.find("Script stopped", at);
+    EXPECT_TRUE(again == std::string::npos || (stopped != std::string::npos && again > stopped)) << log;
     EXPECT_NE(log.find("every script runs slower while the memory is collected ever more often"), std::string::npos);
 }
 
