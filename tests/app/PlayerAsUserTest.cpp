@@ -879,6 +879,69 @@ TEST(PlayerAsUser, TheMenuBarOpensFromTheKeyboardAndAnItemIsChosenByItsLetter) {
     EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "pressed "), (std::vector<std::string>{"N", "N"}));
 }
 
+// A menu takes the release of the keys that opened it, or that were held when it opened: they are released
+// to the key sensors as it opens, so none stays down for them (nor for the keyboard's navigation).
+TEST(PlayerAsUser, KeysHeldWhenAMenuOpensAreReleasedToTheKeySensors) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    if (!OnItsOwnDisplay())
+        return;
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("keys.wrl");
+    GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+    GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+    GtkWidget* menuBar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_MENU_BAR(w); });
+    ASSERT_TRUE(view && menuBar);
+    apptest::LetKeyboardFollowScreenPointer();
+    const auto [x, y] = ScreenPoint(view, 100, 100);
+    apptest::MoveScreenPointer(x, y);
+    player.Frames(2);
+    const auto closeMenus = [&] {
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menuBar));
+        for (GList* menu = gtk_menu_get_for_attach_widget(view); menu; menu = menu->next)
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->data));
+        player.Frames(2);
+    };
+    const auto logged = [&](const char* prefix) { return LoggedAfter(player.registry->GetLogText(), prefix); };
+    using Lines = std::vector<std::string>;
+
+    // F10 opens the first menu on its press; its release goes to the menu.
+    player.registry->TakeLogText();
+    player.Key(GDK_KEY_F10, true);
+    player.Frames(2);
+    ASSERT_EQ(OpenBarMenu(menuBar), "File");
+    EXPECT_EQ(logged("lifted "), Lines{"10"});
+    player.Key(GDK_KEY_F10, false);
+    closeMenus();
+    EXPECT_EQ(logged("lifted "), Lines{"10"}) << "released once";
+
+    // Alt and a menu's letter: both are released.
+    player.registry->TakeLogText();
+    player.Key(GDK_KEY_Alt_L, true);
+    player.Frames(1);
+    player.Key(GDK_KEY_t, true, GDK_MOD1_MASK);
+    player.Frames(2);
+    ASSERT_EQ(OpenBarMenu(menuBar), "Tools");
+    player.Key(GDK_KEY_t, false, GDK_MOD1_MASK);
+    player.Key(GDK_KEY_Alt_L, false, GDK_MOD1_MASK);
+    closeMenus();
+    EXPECT_EQ(logged("released "), Lines{"T"});
+    EXPECT_EQ(logged("alt "), (Lines{"true", "false"}));
+
+    // A letter held while the right-click menu opens.
+    player.registry->TakeLogText();
+    player.Key(GDK_KEY_w, true);
+    apptest::PressScreenPointer(3, true);
+    player.Frames(2);
+    apptest::PressScreenPointer(3, false);
+    player.Frames(3);
+    ASSERT_NE(gtk_menu_get_for_attach_widget(view), nullptr) << "no right-click menu";
+    player.Key(GDK_KEY_w, false);
+    closeMenus();
+    EXPECT_EQ(logged("released "), Lines{"W"});
+}
+
 // The right-click menu holds copies of the bar's submenus: they show the bar's marks and greys as they are
 // when it opens, and an item chosen there runs its command.
 TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand) {

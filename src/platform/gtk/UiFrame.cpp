@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <future>
 #include <map>
-#include <set>
 #include <utility>
 
 #include "platform/KeySymbols.h"
@@ -177,8 +176,9 @@ struct UiFrame::State {
     GdkCursor* blankCursor = nullptr;
     // The touches down on the view, by the toolkit's sequence, in the order they began.
     std::vector<std::pair<GdkEventSequence*, UiTouchPoint>> touches;
-    // The keys down now, by hardware code: a second press without a release is the keyboard's repeat.
-    std::set<guint16> heldKeys;
+    // The keys down now, by hardware code, with the virtual key each was reported as (0 for none): a second
+    // press without a release is the keyboard's repeat.
+    std::map<guint16, int> heldKeys;
 
     void Input(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
         if (handlers.input)
@@ -372,7 +372,7 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
     const int modifiers = ModifiersOf(event->state);
     if (event->type == GDK_KEY_PRESS) {
         // Bit 30 of the message's second parameter: the key was already down.
-        const bool repeat = !state->heldKeys.insert(event->hardware_keycode).second;
+        const bool repeat = !state->heldKeys.emplace(event->hardware_keycode, key).second;
         if (key != 0)
             state->Input(kKeyDown, static_cast<uintptr_t>(key), repeat ? kKeyWasDown : 0, modifiers);
         const gunichar character = gdk_keyval_to_unicode(event->keyval);
@@ -472,10 +472,21 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
 }
 
 // An open menu or a modal dialog takes the keyboard: the keys released meanwhile are not seen here, so the
-// next press of a key held now is a new press, not the keyboard's repeat.
+// next press of a key held now is a new press, not the keyboard's repeat. A menu is opened by keys whose
+// release the window would see before the menu takes over (F10, Alt and a letter) or while keys are held:
+// those are released here as the menu opens. A dialog takes the focus, whose loss says what is forgotten.
 void OnViewGrabNotify(GtkWidget*, gboolean wasGrabbed, gpointer data) {
-    if (!wasGrabbed)
-        static_cast<UiFrame::State*>(data)->heldKeys.clear();
+    if (wasGrabbed)
+        return;
+    auto* state = static_cast<UiFrame::State*>(data);
+    std::map<guint16, int> held;
+    held.swap(state->heldKeys);
+    GtkWidget* grab = gtk_grab_get_current();
+    if (!grab || !GTK_IS_MENU_SHELL(grab))
+        return;
+    for (const auto& [code, key] : held)
+        if (key != 0)
+            state->Input(kKeyUp, static_cast<uintptr_t>(key), 0, 0);
 }
 
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
