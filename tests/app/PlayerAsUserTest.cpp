@@ -517,6 +517,7 @@ TEST(PlayerAsUser, ShortcutKeysRunTheirCommandAndReachTheKeySensors) {
         player.Type(step.key);
         player.Frames(1);
         EXPECT_EQ(player.window->IsFullScreen(), step.fullScreen) << step.key;
+        EXPECT_EQ(player.frame->IsChecked(kCmdFullScreen), step.fullScreen) << "the View menu's mark";
     }
     EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "action "),
               (std::vector<std::string>{"13", "16", "11", "11"}));
@@ -974,7 +975,8 @@ TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand
         const char* item;
         bool checked, enabled;
     } cases[] = {{"Walk", false, false},     {"Examine", true, true}, {"HeadLight", true, true},
-                 {"Collision", false, true}, {"Smooth", true, true},  {"Wireframe", false, true}};
+                 {"Collision", false, true}, {"Smooth", true, true},  {"Wireframe", false, true},
+                 {"Fullscreen", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         GtkWidget* item = FindMenuItem(popup, c.item);
