@@ -703,7 +703,6 @@ private:
     GtkWidget* window_ = nullptr;
 };
 
-// The point of the screen at the widget's point.
 // A test that moves the display's one pointer, or opens menus (which take the pointer and keyboard while
 // they are open), runs again in a program of its own on an X server of its own, where no window of a test
 // running beside it is in the way: true in that program, false (with the outcome checked) in the first.
@@ -720,6 +719,7 @@ bool OnItsOwnDisplay() {
     return false;
 }
 
+// The point of the screen at the widget's point.
 std::pair<int, int> ScreenPoint(GtkWidget* widget, int x, int y) {
     GtkWidget* top = gtk_widget_get_toplevel(widget);
     gint topX = 0, topY = 0, originX = 0, originY = 0;
