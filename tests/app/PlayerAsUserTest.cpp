@@ -971,6 +971,12 @@ TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand
     ASSERT_NE(attached, nullptr) << "no right-click menu";
     GtkWidget* popup = GTK_WIDGET(g_list_last(attached)->data);
     EXPECT_TRUE(gtk_widget_get_visible(popup));
+    // It opens beside the pointer with its bottom edge at the pointer.
+    gint menuX = 0, menuY = 0;
+    GtkWidget* menuWindow = gtk_widget_get_toplevel(popup);
+    gdk_window_get_origin(gtk_widget_get_window(menuWindow), &menuX, &menuY);
+    EXPECT_NEAR(menuX, x, 2);
+    EXPECT_NEAR(menuY + gtk_widget_get_allocated_height(menuWindow), y, 2);
     const struct {
         const char* item;
         bool checked, enabled;

@@ -1093,7 +1093,14 @@ void UiFrame::PopupMenu(const std::vector<UiMenuEntry>& entries) {
     m_state->popup = m_state->BuildMenu(marked, false);
     gtk_menu_attach_to_widget(GTK_MENU(m_state->popup), m_state->view, nullptr);
     gtk_widget_show_all(m_state->popup);
-    gtk_menu_popup_at_pointer(GTK_MENU(m_state->popup), nullptr);
+    // Beside the pointer with the menu's bottom edge at it (the toolkit moves it where the screen ends).
+    GdkWindow* window = gtk_widget_get_window(m_state->view);
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    gint x = 0, y = 0;
+    gdk_window_get_device_position(window, gdk_seat_get_pointer(seat), &x, &y, nullptr);
+    const GdkRectangle pointer{x, y, 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(m_state->popup), window, &pointer, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_SOUTH_WEST, nullptr);
 }
 
 size_t UiFrame::GetPopupItemCount() const {
