@@ -930,7 +930,7 @@ TEST(PlayerAsUser, KeysHeldWhenAMenuOpensAreReleasedToTheKeySensors) {
     EXPECT_EQ(logged("released "), Lines{"T"});
     EXPECT_EQ(logged("alt "), (Lines{"true", "false"}));
 
-    // A letter held while the right-click menu opens.
+    // A letter held while the right-click menu opens, and let go only once it is closed: released once.
     player.registry->TakeLogText();
     player.Key(GDK_KEY_w, true);
     apptest::PressScreenPointer(3, true);
@@ -938,8 +938,9 @@ TEST(PlayerAsUser, KeysHeldWhenAMenuOpensAreReleasedToTheKeySensors) {
     apptest::PressScreenPointer(3, false);
     player.Frames(3);
     ASSERT_NE(gtk_menu_get_for_attach_widget(view), nullptr) << "no right-click menu";
-    player.Key(GDK_KEY_w, false);
     closeMenus();
+    player.Key(GDK_KEY_w, false);
+    player.Frames(2);
     EXPECT_EQ(logged("released "), Lines{"W"});
 }
 

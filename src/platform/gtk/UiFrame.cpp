@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/KeySymbols.h"
@@ -179,6 +180,8 @@ struct UiFrame::State {
     // The keys down now, by hardware code, with the virtual key each was reported as (0 for none): a second
     // press without a release is the keyboard's repeat.
     std::map<guint16, int> heldKeys;
+    // The keys released as a menu opened while they were down: their own release, seen later, is no second.
+    std::set<guint16> releasedForMenu;
 
     void Input(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
         if (handlers.input)
@@ -372,13 +375,14 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
     const int modifiers = ModifiersOf(event->state);
     if (event->type == GDK_KEY_PRESS) {
         // Bit 30 of the message's second parameter: the key was already down.
+        state->releasedForMenu.erase(event->hardware_keycode);
         const bool repeat = !state->heldKeys.emplace(event->hardware_keycode, key).second;
         if (key != 0)
             state->Input(kKeyDown, static_cast<uintptr_t>(key), repeat ? kKeyWasDown : 0, modifiers);
         const gunichar character = gdk_keyval_to_unicode(event->keyval);
         if (character != 0 && !(modifiers & (kModifierControl | kModifierAlt)))
             state->Input(kChar, character, 0, modifiers);
-    } else {
+    } else if (state->releasedForMenu.erase(event->hardware_keycode) == 0) {
         state->heldKeys.erase(event->hardware_keycode);
         if (key != 0)
             state->Input(kKeyUp, static_cast<uintptr_t>(key), 0, modifiers);
@@ -484,9 +488,11 @@ void OnViewGrabNotify(GtkWidget*, gboolean wasGrabbed, gpointer data) {
     GtkWidget* grab = gtk_grab_get_current();
     if (!grab || !GTK_IS_MENU_SHELL(grab))
         return;
-    for (const auto& [code, key] : held)
+    for (const auto& [code, key] : held) {
+        state->releasedForMenu.insert(code);
         if (key != 0)
             state->Input(kKeyUp, static_cast<uintptr_t>(key), 0, 0);
+    }
 }
 
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
