@@ -830,6 +830,15 @@ std::string OpenBarMenu(GtkWidget* menuBar) {
     return open ? MenuItemText(open) : "";
 }
 
+// The keyboard follows the pointer, which rests over the widget, as on a display without a window manager: a
+// menu that takes the keyboard then takes no focus from the window.
+void RestPointerOver(Player& player, GtkWidget* widget) {
+    apptest::LetKeyboardFollowScreenPointer();
+    const auto [x, y] = ScreenPoint(widget, 100, 100);
+    apptest::MoveScreenPointer(x, y);
+    player.Frames(2);
+}
+
 // F10 and Alt with a menu's letter open the menu bar's menus, as on any desktop; in an open menu an item's
 // own letter chooses it. The key that opened the menu reached the key sensors, and pressed again once the
 // menu is gone it is a new press, although the menu took its release.
@@ -844,12 +853,7 @@ TEST(PlayerAsUser, TheMenuBarOpensFromTheKeyboardAndAnItemIsChosenByItsLetter) {
     GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
     GtkWidget* menuBar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_MENU_BAR(w); });
     ASSERT_NE(menuBar, nullptr);
-    // The keyboard follows the pointer, which rests over the window, as on a display without a window
-    // manager: a menu that takes the keyboard then takes no focus from the window.
-    apptest::LetKeyboardFollowScreenPointer();
-    const auto [x, y] = ScreenPoint(top, 100, 100);
-    apptest::MoveScreenPointer(x, y);
-    player.Frames(2);
+    RestPointerOver(player, top);
     const struct {
         guint key;
         guint modifiers;
@@ -894,10 +898,7 @@ TEST(PlayerAsUser, KeysHeldWhenAMenuOpensAreReleasedToTheKeySensors) {
     GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
     GtkWidget* menuBar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_MENU_BAR(w); });
     ASSERT_TRUE(view && menuBar);
-    apptest::LetKeyboardFollowScreenPointer();
-    const auto [x, y] = ScreenPoint(view, 100, 100);
-    apptest::MoveScreenPointer(x, y);
-    player.Frames(2);
+    RestPointerOver(player, view);
     const auto closeMenus = [&] {
         gtk_menu_shell_deactivate(GTK_MENU_SHELL(menuBar));
         for (GList* menu = gtk_menu_get_for_attach_widget(view); menu; menu = menu->next)
