@@ -218,6 +218,7 @@ void MainWindow::RefreshMarks() {
     m_frame->SetChecked(kCmdHeadlight, GetHeadlight());
     m_frame->SetChecked(kCmdCollision, GetCollision());
     m_frame->SetChecked(kCmdGravity, GetGravity());
+    m_frame->SetChecked(kCmdFullScreen, m_fullScreen);
     Avatar* avatar = CurrentAvatar(m_registry);
     const int mode = avatar ? avatar->GetNavigationMode() : -1;
     for (int id = kCmdNavigationModeFirst; id <= kCmdNavigationModeLast; ++id)

@@ -246,7 +246,7 @@ std::vector<UiMenuEntry> MenuModel::BuildBar(const MenuState& state) const {
                                     MenuItemEntry(kCmdRenderWireframe, "&Wireframe \tCtrl+Shift+3", true),
                                     MenuItemEntry(kCmdRenderPoints, "&Points \tCtrl+Shift+4", true)}),
                       {},
-                      MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter")}),
+                      MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter", true)}),
         SubmenuEntry(kMenuNavigation, "&Navigation", std::move(navigation)),
         SubmenuEntry(kMenuViewpoints, "View&points", std::move(viewpoints)),
         SubmenuEntry(kMenuTools, "&Tools",
@@ -292,7 +292,7 @@ std::vector<UiMenuEntry> MenuModel::BuildPopup(const MenuState& state) const {
             popup.push_back(std::move(entry));
     if (state.hasOwnWindow) {
         if (!m_removed.count(kCmdFullScreen))
-            popup.push_back(MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter"));
+            popup.push_back(MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter", true));
     } else {
         for (int id : {kMenuTools, kMenuHelp})
             for (UiMenuEntry& entry : take(id, id == kMenuTools ? "&Tools" : "&Help"))

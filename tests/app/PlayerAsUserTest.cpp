@@ -517,6 +517,7 @@ TEST(PlayerAsUser, ShortcutKeysRunTheirCommandAndReachTheKeySensors) {
         player.Type(step.key);
         player.Frames(1);
         EXPECT_EQ(player.window->IsFullScreen(), step.fullScreen) << step.key;
+        EXPECT_EQ(player.frame->IsChecked(kCmdFullScreen), step.fullScreen) << "the View menu's mark";
     }
     EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "action "),
               (std::vector<std::string>{"13", "16", "11", "11"}));
@@ -702,7 +703,6 @@ private:
     GtkWidget* window_ = nullptr;
 };
 
-// The point of the screen at the widget's point.
 // A test that moves the display's one pointer, or opens menus (which take the pointer and keyboard while
 // they are open), runs again in a program of its own on an X server of its own, where no window of a test
 // running beside it is in the way: true in that program, false (with the outcome checked) in the first.
@@ -719,6 +719,7 @@ bool OnItsOwnDisplay() {
     return false;
 }
 
+// The point of the screen at the widget's point.
 std::pair<int, int> ScreenPoint(GtkWidget* widget, int x, int y) {
     GtkWidget* top = gtk_widget_get_toplevel(widget);
     gint topX = 0, topY = 0, originX = 0, originY = 0;
@@ -829,6 +830,15 @@ std::string OpenBarMenu(GtkWidget* menuBar) {
     return open ? MenuItemText(open) : "";
 }
 
+// The keyboard follows the pointer, which rests over the widget, as on a display without a window manager: a
+// menu that takes the keyboard then takes no focus from the window.
+void RestPointerOver(Player& player, GtkWidget* widget) {
+    apptest::LetKeyboardFollowScreenPointer();
+    const auto [x, y] = ScreenPoint(widget, 100, 100);
+    apptest::MoveScreenPointer(x, y);
+    player.Frames(2);
+}
+
 // F10 and Alt with a menu's letter open the menu bar's menus, as on any desktop; in an open menu an item's
 // own letter chooses it. The key that opened the menu reached the key sensors, and pressed again once the
 // menu is gone it is a new press, although the menu took its release.
@@ -843,12 +853,7 @@ TEST(PlayerAsUser, TheMenuBarOpensFromTheKeyboardAndAnItemIsChosenByItsLetter) {
     GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
     GtkWidget* menuBar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_MENU_BAR(w); });
     ASSERT_NE(menuBar, nullptr);
-    // The keyboard follows the pointer, which rests over the window, as on a display without a window
-    // manager: a menu that takes the keyboard then takes no focus from the window.
-    apptest::LetKeyboardFollowScreenPointer();
-    const auto [x, y] = ScreenPoint(top, 100, 100);
-    apptest::MoveScreenPointer(x, y);
-    player.Frames(2);
+    RestPointerOver(player, top);
     const struct {
         guint key;
         guint modifiers;
@@ -879,6 +884,67 @@ TEST(PlayerAsUser, TheMenuBarOpensFromTheKeyboardAndAnItemIsChosenByItsLetter) {
     EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "pressed "), (std::vector<std::string>{"N", "N"}));
 }
 
+// A menu takes the release of the keys that opened it, or that were held when it opened: they are released
+// to the key sensors as it opens, so none stays down for them (nor for the keyboard's navigation).
+TEST(PlayerAsUser, KeysHeldWhenAMenuOpensAreReleasedToTheKeySensors) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    if (!OnItsOwnDisplay())
+        return;
+    Player player;
+    ASSERT_TRUE(player.created);
+    player.Open("keys.wrl");
+    GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+    GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+    GtkWidget* menuBar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_MENU_BAR(w); });
+    ASSERT_TRUE(view && menuBar);
+    RestPointerOver(player, view);
+    const auto closeMenus = [&] {
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menuBar));
+        for (GList* menu = gtk_menu_get_for_attach_widget(view); menu; menu = menu->next)
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->data));
+        player.Frames(2);
+    };
+    const auto logged = [&](const char* prefix) { return LoggedAfter(player.registry->GetLogText(), prefix); };
+    using Lines = std::vector<std::string>;
+
+    // F10 opens the first menu on its press; its release goes to the menu.
+    player.registry->TakeLogText();
+    player.Key(GDK_KEY_F10, true);
+    player.Frames(2);
+    ASSERT_EQ(OpenBarMenu(menuBar), "File");
+    EXPECT_EQ(logged("lifted "), Lines{"10"});
+    player.Key(GDK_KEY_F10, false);
+    closeMenus();
+    EXPECT_EQ(logged("lifted "), Lines{"10"}) << "released once";
+
+    // Alt and a menu's letter: both are released.
+    player.registry->TakeLogText();
+    player.Key(GDK_KEY_Alt_L, true);
+    player.Frames(1);
+    player.Key(GDK_KEY_t, true, GDK_MOD1_MASK);
+    player.Frames(2);
+    ASSERT_EQ(OpenBarMenu(menuBar), "Tools");
+    player.Key(GDK_KEY_t, false, GDK_MOD1_MASK);
+    player.Key(GDK_KEY_Alt_L, false, GDK_MOD1_MASK);
+    closeMenus();
+    EXPECT_EQ(logged("released "), Lines{"T"});
+    EXPECT_EQ(logged("alt "), (Lines{"true", "false"}));
+
+    // A letter held while the right-click menu opens, and let go only once it is closed: released once.
+    player.registry->TakeLogText();
+    player.Key(GDK_KEY_w, true);
+    apptest::PressScreenPointer(3, true);
+    player.Frames(2);
+    apptest::PressScreenPointer(3, false);
+    player.Frames(3);
+    ASSERT_NE(gtk_menu_get_for_attach_widget(view), nullptr) << "no right-click menu";
+    closeMenus();
+    player.Key(GDK_KEY_w, false);
+    player.Frames(2);
+    EXPECT_EQ(logged("released "), Lines{"W"});
+}
+
 // The right-click menu holds copies of the bar's submenus: they show the bar's marks and greys as they are
 // when it opens, and an item chosen there runs its command.
 TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand) {
@@ -907,11 +973,18 @@ TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand
     ASSERT_NE(attached, nullptr) << "no right-click menu";
     GtkWidget* popup = GTK_WIDGET(g_list_last(attached)->data);
     EXPECT_TRUE(gtk_widget_get_visible(popup));
+    // It opens beside the pointer with its bottom edge at the pointer.
+    gint menuX = 0, menuY = 0;
+    GtkWidget* menuWindow = gtk_widget_get_toplevel(popup);
+    gdk_window_get_origin(gtk_widget_get_window(menuWindow), &menuX, &menuY);
+    EXPECT_NEAR(menuX, x, 2);
+    EXPECT_NEAR(menuY + gtk_widget_get_allocated_height(menuWindow), y, 2);
     const struct {
         const char* item;
         bool checked, enabled;
     } cases[] = {{"Walk", false, false},     {"Examine", true, true}, {"HeadLight", true, true},
-                 {"Collision", false, true}, {"Smooth", true, true},  {"Wireframe", false, true}};
+                 {"Collision", false, true}, {"Smooth", true, true},  {"Wireframe", false, true},
+                 {"Fullscreen", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         GtkWidget* item = FindMenuItem(popup, c.item);

@@ -177,8 +177,11 @@ struct UiFrame::State {
     GdkCursor* blankCursor = nullptr;
     // The touches down on the view, by the toolkit's sequence, in the order they began.
     std::vector<std::pair<GdkEventSequence*, UiTouchPoint>> touches;
-    // The keys down now, by hardware code: a second press without a release is the keyboard's repeat.
-    std::set<guint16> heldKeys;
+    // The keys down now, by hardware code, with the virtual key each was reported as (0 for none): a second
+    // press without a release is the keyboard's repeat.
+    std::map<guint16, int> heldKeys;
+    // The keys released as a menu opened while they were down: their own release, seen later, is no second.
+    std::set<guint16> releasedForMenu;
 
     void Input(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
         if (handlers.input)
@@ -372,13 +375,14 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
     const int modifiers = ModifiersOf(event->state);
     if (event->type == GDK_KEY_PRESS) {
         // Bit 30 of the message's second parameter: the key was already down.
-        const bool repeat = !state->heldKeys.insert(event->hardware_keycode).second;
+        state->releasedForMenu.erase(event->hardware_keycode);
+        const bool repeat = !state->heldKeys.emplace(event->hardware_keycode, key).second;
         if (key != 0)
             state->Input(kKeyDown, static_cast<uintptr_t>(key), repeat ? kKeyWasDown : 0, modifiers);
         const gunichar character = gdk_keyval_to_unicode(event->keyval);
         if (character != 0 && !(modifiers & (kModifierControl | kModifierAlt)))
             state->Input(kChar, character, 0, modifiers);
-    } else {
+    } else if (state->releasedForMenu.erase(event->hardware_keycode) == 0) {
         state->heldKeys.erase(event->hardware_keycode);
         if (key != 0)
             state->Input(kKeyUp, static_cast<uintptr_t>(key), 0, modifiers);
@@ -472,10 +476,23 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
 }
 
 // An open menu or a modal dialog takes the keyboard: the keys released meanwhile are not seen here, so the
-// next press of a key held now is a new press, not the keyboard's repeat.
+// next press of a key held now is a new press, not the keyboard's repeat. A menu is opened by keys whose
+// release the window would see before the menu takes over (F10, Alt and a letter) or while keys are held:
+// those are released here as the menu opens. A dialog takes the focus, whose loss says what is forgotten.
 void OnViewGrabNotify(GtkWidget*, gboolean wasGrabbed, gpointer data) {
-    if (!wasGrabbed)
-        static_cast<UiFrame::State*>(data)->heldKeys.clear();
+    if (wasGrabbed)
+        return;
+    auto* state = static_cast<UiFrame::State*>(data);
+    std::map<guint16, int> held;
+    held.swap(state->heldKeys);
+    GtkWidget* grab = gtk_grab_get_current();
+    if (!grab || !GTK_IS_MENU_SHELL(grab))
+        return;
+    for (const auto& [code, key] : held) {
+        state->releasedForMenu.insert(code);
+        if (key != 0)
+            state->Input(kKeyUp, static_cast<uintptr_t>(key), 0, 0);
+    }
 }
 
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
@@ -1082,7 +1099,14 @@ void UiFrame::PopupMenu(const std::vector<UiMenuEntry>& entries) {
     m_state->popup = m_state->BuildMenu(marked, false);
     gtk_menu_attach_to_widget(GTK_MENU(m_state->popup), m_state->view, nullptr);
     gtk_widget_show_all(m_state->popup);
-    gtk_menu_popup_at_pointer(GTK_MENU(m_state->popup), nullptr);
+    // Beside the pointer with the menu's bottom edge at it (the toolkit moves it where the screen ends).
+    GdkWindow* window = gtk_widget_get_window(m_state->view);
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    gint x = 0, y = 0;
+    gdk_window_get_device_position(window, gdk_seat_get_pointer(seat), &x, &y, nullptr);
+    const GdkRectangle pointer{x, y, 1, 1};
+    gtk_menu_popup_at_rect(GTK_MENU(m_state->popup), window, &pointer, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_SOUTH_WEST, nullptr);
 }
 
 size_t UiFrame::GetPopupItemCount() const {

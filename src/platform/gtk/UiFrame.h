@@ -133,8 +133,8 @@ public:
     bool SetFullScreen(bool on, int screenWidth = 0, int screenHeight = 0);
     void ShowToolbar(bool show);
     void ShowStatusBar(bool show);
-    // A popup menu of the same commands at the pointer; its items are copies, so the bar's stay put. A
-    // command the bar holds too is marked and greyed there as in the bar.
+    // A popup menu of the same commands, its bottom edge at the pointer; its items are copies, so the bar's
+    // stay put. A command the bar holds too is marked and greyed there as in the bar.
     void PopupMenu(const std::vector<UiMenuEntry>& entries);
     // The items of the last popup menu, 0 when none was shown.
     size_t GetPopupItemCount() const;
