@@ -80,6 +80,11 @@ function(kelvra_add_batched_test_sources target batch_size)
   foreach(source ${sources})
     kelvra_test_file_traits("${source}" batchable namespaces)
     list(APPEND ${batchable} "${source}")
+    # A batch holds its files' includes: an edit of a batched file configures again, so that a changed
+    # include list reaches its batch.
+    if(NOT batchable STREQUAL "alone")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+    endif()
   endforeach()
 
   set(batch_sources "")
