@@ -349,6 +349,27 @@ TEST(GeometryHitTest, EditedCoordinatesArePickedAfterTheEdit) {
     EXPECT_NEAR(world.Visitor().hitPoint.z, 2.0f, 1e-5f);
 }
 
+// The set a face set's hit reads is its first plain one among the sets it is drawn with, at that set's
+// slice of texCoordIndex: when a set before it stops counting, the plain one moves to the first slice.
+TEST(GeometryHitTest, AFaceSetHitFollowsItsPlainSetToAnotherSlice) {
+    picktest::PickWorld world("Group { children [ TouchSensor {} Shape { geometry DEF G IndexedFaceSet { "
+                              "coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } "
+                              "coordIndex [ 0 1 2 3 -1 ] texCoordIndex [ 0 0 0 0 -1 1 1 1 1 -1 ] "
+                              "texCoord MultiTextureCoordinate { texCoord [ "
+                              "DEF DEEP TextureCoordinate3D { point [ 0 0 0, 1 1 1 ] } "
+                              "TextureCoordinate { point [ 0.1 0.1, 0.9 0.9 ] } ] } } } ] }\n");
+    MarkDrawn(world.env.Node("G"), Drawn::Textured);
+    ASSERT_TRUE(world.Cast({0.5f, 0.5f, 5}, {0, 0, -1}));
+    EXPECT_NEAR(world.Visitor().hitTexCoord.x, 0.9f, 1e-5f);
+    core::NodeBase* deep = world.env.Node("DEEP");
+    auto* point = dynamic_cast<core::MF<Vec3<float>>*>(deep->GetField(deep->GetFieldIndex("point")));
+    ASSERT_NE(point, nullptr);
+    point->GetValue().clear();
+    deep->MarkChanged();
+    ASSERT_TRUE(world.Cast({0.5f, 0.5f, 5}, {0, 0, -1}));
+    EXPECT_NEAR(world.Visitor().hitTexCoord.x, 0.1f, 1e-5f);
+}
+
 } // namespace
 
 // NURBS surfaces are picked on the tessellation the renderer draws; a solid one only from the side its
