@@ -218,7 +218,7 @@ bool PickMesh::_TestTriangle(uint32_t triangle, const Vec3<float>& o, const Vec3
 }
 
 void PickMesh::Intersect(const Vec3<float>& o, const Vec3<float>& d, Sides sides, float maxT,
-                         const std::function<float(const SurfaceHit&)>& accept) const {
+                         const std::function<float(const SurfaceHit&, uint32_t triangle)>& accept) const {
     if (m_tree.empty())
         return;
     const Vec3<float> inverse(1.0f / d.x, 1.0f / d.y, 1.0f / d.z);
@@ -236,7 +236,7 @@ void PickMesh::Intersect(const Vec3<float>& o, const Vec3<float>& d, Sides sides
                 SurfaceHit hit;
                 if (!_TestTriangle(m_order[i], o, d, sides, limit, hit))
                     continue;
-                const float next = accept(hit);
+                const float next = accept(hit, m_order[i]);
                 limit = next < 0.0f ? std::numeric_limits<float>::infinity() : next;
             }
             continue;

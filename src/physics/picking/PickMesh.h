@@ -39,12 +39,13 @@ public:
     size_t TriangleCount() const { return triangles.size() / 3; }
     bool Empty() const { return triangles.empty(); }
 
-    // Every triangle the ray meets (t >= 0, no farther than maxT) goes to accept, roughly nearest first;
-    // accept answers the new farthest parameter still of interest (or a negative value for no limit).
-    // The hit carries the blended normal (the face normal, oriented as the front, without normals)
-    // and the blended texture coordinate (unchanged without texture coordinates).
+    // Every triangle the ray meets (t >= 0, no farther than maxT) goes to accept with its number,
+    // roughly nearest first, not in the order of the numbers; accept answers the new farthest parameter
+    // still of interest (or a negative value for no limit). The hit carries the blended normal (the face
+    // normal, oriented as the front, without normals) and the blended texture coordinate (unchanged
+    // without texture coordinates).
     void Intersect(const Vec3<float>& o, const Vec3<float>& d, Sides sides, float maxT,
-                   const std::function<float(const SurfaceHit&)>& accept) const;
+                   const std::function<float(const SurfaceHit&, uint32_t triangle)>& accept) const;
 
     std::vector<Vec3<float>> positions;
     std::vector<Vec3<float>> normals;

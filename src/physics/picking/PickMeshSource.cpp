@@ -27,6 +27,7 @@
 #include "render/opengl/gl/GLUPolygonTriangulator.h"
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace core::picking {
@@ -49,14 +50,16 @@ PickMesh::Sides SidesOf(bool solid, bool ccw) {
     return ccw ? PickMesh::Sides::CounterClockwise : PickMesh::Sides::Clockwise;
 }
 
-// The texture coordinates a picked mesh keeps: its first set of two components.
+// The texture coordinates a picked mesh keeps: its first set of two components, and where it stands
+// among the sets, which chooses its slice of a face set's texCoordIndex.
 void AddPlainTexCoordSet(PickMeshSource::Fingerprint& key, const GeometryInputs& in) {
-    for (const FloatListView& set : in.texCoordSets)
-        if (set.components == 2) {
-            key.AddSpan(set.values);
+    for (size_t unit = 0; unit < in.texCoordSets.size(); ++unit)
+        if (in.texCoordSets[unit].components == 2) {
+            key.AddValue(unit);
+            key.AddSpan(in.texCoordSets[unit].values);
             return;
         }
-    key.AddValue(0);
+    key.AddValue(std::numeric_limits<size_t>::max());
 }
 
 // The normals and texture coordinates a picked mesh is built with.

@@ -881,10 +881,15 @@ void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
         return bound == kNoFarLimit ? -1.0f : std::sqrt(bound);
     };
     bool any = false;
+    uint32_t keptTriangle = 0;
     const auto faces = bothSides ? PickMesh::Sides::Both : source.GetSides();
-    mesh->Intersect(o, d, faces, limit(), [&](const SurfaceHit& hit) {
+    mesh->Intersect(o, d, faces, limit(), [&](const SurfaceHit& hit, uint32_t triangle) {
         const float distanceSq = hit.t * hit.t;
-        if (Accepts(distanceSq)) {
+        // The mesh is searched part by part, not in triangle order: of two triangles at one distance the
+        // later one stays the hit, as it would in order.
+        const bool earlierAtSameDistance = any && distanceSq == hitDistanceSq && triangle < keptTriangle;
+        if (!earlierAtSameDistance && Accepts(distanceSq)) {
+            keptTriangle = triangle;
             hitDistanceSq = distanceSq;
             hitPoint = hit.point;
             if (attributes)

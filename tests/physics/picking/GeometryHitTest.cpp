@@ -302,6 +302,37 @@ TEST(GeometryHitTest, TheTextureCoordinateOfAMeshHitIsWrittenForEveryRay) {
     }
 }
 
+// Two coplanar triangles at the same distance along a ray: the later one in the set supplies the hit's
+// texture coordinate, also in a set large enough to be searched part by part.
+TEST(GeometryHitTest, OfTwoTrianglesAtTheSameDistanceTheLaterSuppliesTheTextureCoordinate) {
+    struct Case {
+        int triangles;
+        int earlier, later;
+    };
+    const Case cases[] = {{2, 0, 1}, {8, 1, 6}, {8, 0, 7}, {8, 3, 4}, {8, 2, 5}, {8, 5, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.triangles << " triangles, " << c.earlier << " and " << c.later);
+        // The pair lies across the ray at the origin; the other triangles side by side along x.
+        std::string points, texCoords, index;
+        for (int t = 0; t < c.triangles; ++t) {
+            const bool pair = t == c.earlier || t == c.later;
+            const float x = pair ? 0.0f : static_cast<float>(3 * (t + 1));
+            const std::string s = t == c.later ? "0.9" : t == c.earlier ? "0.1" : "0.5";
+            for (const Vec2<float>& corner : {Vec2<float>(-1, -1), Vec2<float>(1, -1), Vec2<float>(0, 1)}) {
+                points += " " + std::to_string(x + corner.x) + " " + std::to_string(corner.y) + " 0,";
+                texCoords += " " + s + " " + s + ",";
+            }
+            index += " " + std::to_string(3 * t) + " " + std::to_string(3 * t + 1) + " " + std::to_string(3 * t + 2);
+        }
+        picktest::PickWorld world("Group { children [ TouchSensor {} Shape { geometry DEF G IndexedTriangleSet { "
+                                  "index [" + index + " ] coord Coordinate { point [" + points + " ] } "
+                                  "texCoord TextureCoordinate { point [" + texCoords + " ] } } } ] }\n");
+        MarkDrawn(world.env.Node("G"), Drawn::Textured);
+        ASSERT_TRUE(world.Cast({0, 0, 5}, {0, 0, -1}));
+        EXPECT_NEAR(world.Visitor().hitTexCoord.x, 0.9f, 1e-4f);
+    }
+}
+
 // An edited mesh is picked as it now stands, not as the first pick saw it.
 TEST(GeometryHitTest, EditedCoordinatesArePickedAfterTheEdit) {
     picktest::PickWorld world("Shape { geometry IndexedFaceSet { coord DEF C Coordinate { "
@@ -316,6 +347,27 @@ TEST(GeometryHitTest, EditedCoordinatesArePickedAfterTheEdit) {
     world.env.Node("C")->MarkChanged();
     ASSERT_TRUE(world.Cast({0, 0, 5}, {0, 0, -1}));
     EXPECT_NEAR(world.Visitor().hitPoint.z, 2.0f, 1e-5f);
+}
+
+// The set a face set's hit reads is its first plain one among the sets it is drawn with, at that set's
+// slice of texCoordIndex: when a set before it stops counting, the plain one moves to the first slice.
+TEST(GeometryHitTest, AFaceSetHitFollowsItsPlainSetToAnotherSlice) {
+    picktest::PickWorld world("Group { children [ TouchSensor {} Shape { geometry DEF G IndexedFaceSet { "
+                              "coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] } "
+                              "coordIndex [ 0 1 2 3 -1 ] texCoordIndex [ 0 0 0 0 -1 1 1 1 1 -1 ] "
+                              "texCoord MultiTextureCoordinate { texCoord [ "
+                              "DEF DEEP TextureCoordinate3D { point [ 0 0 0, 1 1 1 ] } "
+                              "TextureCoordinate { point [ 0.1 0.1, 0.9 0.9 ] } ] } } } ] }\n");
+    MarkDrawn(world.env.Node("G"), Drawn::Textured);
+    ASSERT_TRUE(world.Cast({0.5f, 0.5f, 5}, {0, 0, -1}));
+    EXPECT_NEAR(world.Visitor().hitTexCoord.x, 0.9f, 1e-5f);
+    core::NodeBase* deep = world.env.Node("DEEP");
+    auto* point = dynamic_cast<core::MF<Vec3<float>>*>(deep->GetField(deep->GetFieldIndex("point")));
+    ASSERT_NE(point, nullptr);
+    point->GetValue().clear();
+    deep->MarkChanged();
+    ASSERT_TRUE(world.Cast({0.5f, 0.5f, 5}, {0, 0, -1}));
+    EXPECT_NEAR(world.Visitor().hitTexCoord.x, 0.1f, 1e-5f);
 }
 
 } // namespace
