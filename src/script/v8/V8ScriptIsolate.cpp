@@ -56,6 +56,16 @@ size_t HalfOfPhysicalMemory() {
     return half;
 }
 
+size_t CeilingBytes(size_t ceilingMegabytes) {
+    constexpr size_t kLeastCeilingBytes = size_t{1024} << 20;
+    return ceilingMegabytes ? ceilingMegabytes << 20 : std::max(kLeastCeilingBytes, HalfOfPhysicalMemory() / 2);
+}
+
+// How far V8's limit may grow, for the scripts' contexts or for a builtin that runs on past a stop.
+size_t GrowthBound(size_t initialLimit) {
+    return std::max(HalfOfPhysicalMemory(), initialLimit + initialLimit / 2);
+}
+
 } // namespace
 
 std::shared_ptr<V8ScriptIsolate> V8ScriptIsolate::ForThisThread(const V8ScriptLimits& limits) {
@@ -71,7 +81,8 @@ V8ScriptIsolate* V8ScriptIsolate::Of(v8::Isolate* isolate) {
     return static_cast<V8ScriptIsolate*>(isolate->GetData(kHostSlot));
 }
 
-V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes) : m_heapMegabytes(heapMegabytes) {
+V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes)
+    : m_heapMegabytes(heapMegabytes), m_ceilingBytes(CeilingBytes(ceilingMegabytes)) {
     StartV8();
     v8::Isolate::CreateParams params;
     const size_t cap = heapMegabytes << 20;
@@ -83,9 +94,12 @@ V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes) 
     // No initial size: given one, V8 would not collect the old generation before it reached it, and the
     // contexts of scripts that have gone would pile up meanwhile; every optimising compile walks all of an
     // isolate's contexts. Without it V8 sizes the old generation by what survives.
-    params.constraints.ConfigureDefaultsFromHeapSize(0, cap + (ceilingMegabytes << 20));
+    params.constraints.ConfigureDefaultsFromHeapSize(0, cap + m_ceilingBytes);
     m_isolate = v8::Isolate::New(params);
     m_isolate->SetData(kHostSlot, this);
+    v8::HeapStatistics statistics;
+    m_isolate->GetHeapStatistics(&statistics);
+    m_initialLimit = statistics.heap_size_limit();
     m_isolate->AddGCEpilogueCallback(&V8ScriptIsolate::_AfterCollection, this, v8::kGCTypeMarkSweepCompact);
     m_isolate->AddNearHeapLimitCallback(&V8ScriptIsolate::_NearHeapLimit, this);
     // V8's limit comes back once the heap of a stopped script is collected.
@@ -250,12 +264,19 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCC
     auto* host = static_cast<V8ScriptIsolate*>(data);
     v8::HeapStatistics statistics;
     isolate->GetHeapStatistics(&statistics);
-    // Contexts of engines that have gone count until they are collected: the scripts made meanwhile have
-    // not allocated that heap.
-    const size_t allowed = (host->m_heapMegabytes << 20) + host->m_contexts.size() * kContextAllowanceBytes;
-    if (statistics.used_heap_size() > allowed)
+    if (statistics.used_heap_size() > host->_ScriptsShare())
         host->_StopRunningScript();
     host->_NoteCeiling(statistics.used_heap_size(), statistics.heap_size_limit());
+}
+
+size_t V8ScriptIsolate::_ScriptsShare() const {
+    // Contexts of engines that have gone count until they are collected: the scripts made meanwhile have
+    // not allocated that heap.
+    return (m_heapMegabytes << 20) + m_contexts.size() * kContextAllowanceBytes;
+}
+
+size_t V8ScriptIsolate::_LimitForContexts() const {
+    return std::min(_ScriptsShare() + m_ceilingBytes, GrowthBound(m_initialLimit));
 }
 
 // Past three quarters of V8's limit its collections come ever closer together and every script slows down,
@@ -277,6 +298,13 @@ void V8ScriptIsolate::_NoteCeiling(size_t used, size_t limit) {
 
 size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t initialLimit) {
     auto* host = static_cast<V8ScriptIsolate*>(data);
+    v8::HeapStatistics statistics;
+    host->m_isolate->GetHeapStatistics(&statistics);
+    // V8's limit follows the scripts' share as contexts are made, so that a world of many scripts does not
+    // near it by their contexts alone; no script has passed its share, so none is stopped.
+    const size_t forContexts = host->_LimitForContexts();
+    if (statistics.used_heap_size() <= host->_ScriptsShare() && forContexts > currentLimit)
+        return forContexts;
     host->_StopRunningScript();
     // Room for the stopped script to unwind, or for the host's own work when no script runs. V8 ends the
     // process if what its heap has committed does not fit the new limit, and that can be well past the old
@@ -284,11 +312,8 @@ size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t i
     // of a huge array) goes on to its end. Such a builtin may take the heap up to half the machine's memory
     // (or half as much again as the first limit, on a small machine); past that V8 ends the process, which is
     // kinder than driving the machine out of memory.
-    v8::HeapStatistics statistics;
-    host->m_isolate->GetHeapStatistics(&statistics);
     const size_t reached = std::max(currentLimit, statistics.total_heap_size());
-    const size_t bound = std::max(HalfOfPhysicalMemory(), initialLimit + initialLimit / 2);
-    return std::min(std::max(currentLimit + currentLimit / 2, reached * 2), bound);
+    return std::min(std::max(currentLimit + currentLimit / 2, reached * 2), GrowthBound(initialLimit));
 }
 
 } // namespace core

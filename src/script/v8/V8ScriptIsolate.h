@@ -75,6 +75,10 @@ private:
     // Stops the script running now, if any, when the heap has passed the cap.
     void _StopRunningScript();
     void _NoteCeiling(size_t used, size_t limit);
+    // The heap the scripts may hold together: the cap and an allowance per context.
+    size_t _ScriptsShare() const;
+    // V8's limit for the contexts there are: the ceiling's margin above the scripts' share.
+    size_t _LimitForContexts() const;
     static void _AfterCollection(v8::Isolate* isolate, v8::GCType type, v8::GCCallbackFlags flags, void* data);
     static size_t _NearHeapLimit(void* data, size_t currentLimit, size_t initialLimit);
     struct HeldContext {
@@ -85,6 +89,8 @@ private:
     static void _LazyGlobal(v8::Local<v8::Name> name, const v8::PropertyCallbackInfo<v8::Value>& info);
 
     size_t m_heapMegabytes;
+    size_t m_ceilingBytes;
+    size_t m_initialLimit = 0;
     std::unique_ptr<v8::ArrayBuffer::Allocator> m_allocator;
     v8::Isolate* m_isolate = nullptr;
     v8::Global<v8::External> m_data;

@@ -468,6 +468,23 @@ TEST_F(V8EngineTest, ScriptsMadeWhileOldContextsAwaitCollectionAreNotStopped) {
     EXPECT_EQ(Log(), "");
 }
 
+// Many live scripts, none past its share, whose contexts alone take the heap past V8's own limit: the limit
+// follows them and no script is stopped.
+TEST_F(V8EngineTest, ContextsPastV8sLimitStopNoScript) {
+    V8ScriptLimits limits;
+    limits.maxHeapMegabytes = 10;
+    limits.heapCeilingMegabytes = 4;
+    std::vector<SPtr<OScriptBase>> engines;
+    for (int i = 0; i < 200; ++i) {
+        engines.push_back(Engine("var held = []; for (var i = 0; i < 1000; i++) held.push({n: i});\n"
+                                 "function initialize() { held.push(held.length); }",
+                                 {}, limits));
+        ASSERT_TRUE(engines.back()) << i << ' ' << Log();
+        ASSERT_TRUE(engines.back()->Initialize()) << i << ' ' << Log();
+    }
+    EXPECT_EQ(Log().find("Script stopped"), std::string::npos) << Log();
+}
+
 // loadURL and loadURLString keep the own interpreter's policy: no local file is handed to the desktop or read
 // as text, and only a target of "_self" or "standalone" (key in lower case) loads a new world.
 TEST_F(V8EngineTest, LoadUrlFollowsTheOwnInterpretersPolicy) {
