@@ -203,11 +203,11 @@ bool PickMesh::_TestTriangle(uint32_t triangle, const Vec3<float>& o, const Vec3
     const float w = 1.0f - u - v;
     hit.t = t;
     hit.point = o + d * t;
-    if (!normals.empty()) {
+    if (!normals.empty() && !faceNormals) {
         hit.normal = normals[tri[0]] * w + normals[tri[1]] * u + normals[tri[2]] * v;
     } else {
         hit.normal = (v1 - v0).Cross(v2 - v0);
-        if (sides == Sides::Clockwise)
+        if (clockwiseFront || sides == Sides::Clockwise)
             hit.normal = -hit.normal;
         if (hit.normal.Length() > 0.0f)
             hit.normal.Normalize();

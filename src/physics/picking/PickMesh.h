@@ -41,9 +41,9 @@ public:
 
     // Every triangle the ray meets (t >= 0, no farther than maxT) goes to accept with its number,
     // roughly nearest first, not in the order of the numbers; accept answers the new farthest parameter
-    // still of interest (or a negative value for no limit). The hit carries the blended normal (the face
-    // normal, oriented as the front, without normals) and the blended texture coordinate (unchanged
-    // without texture coordinates).
+    // still of interest (or a negative value for no limit). The hit carries the blended normal, or the
+    // hit face's unit normal turned to its front without normals or with faceNormals set, and the
+    // blended texture coordinate (unchanged without texture coordinates).
     void Intersect(const Vec3<float>& o, const Vec3<float>& d, Sides sides, float maxT,
                    const std::function<float(const SurfaceHit&, uint32_t triangle)>& accept) const;
 
@@ -51,6 +51,10 @@ public:
     std::vector<Vec3<float>> normals;
     std::vector<Vec2<float>> texCoords;
     std::vector<uint32_t> triangles;
+    // Hits report their face's normal even where the vertices have normals.
+    bool faceNormals = false;
+    // The faces' fronts are their clockwise sides.
+    bool clockwiseFront = false;
 
 private:
     struct TreeNode {

@@ -72,6 +72,10 @@ bool HoldsTexCoords(const GeometryRenderFlags* drawn) {
     return drawn && drawn->holdsTexCoords;
 }
 
+bool HoldsNormals(const GeometryRenderFlags* drawn) {
+    return drawn && drawn->holdsNormals;
+}
+
 // What shades a mesh besides its points: its normals, first texture coordinates and winding.
 template <class Input>
 void AddShadingInputs(PickMeshSource::Fingerprint& key, const Input& input, const GeometryInputs& in) {
@@ -89,6 +93,9 @@ bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, 
     ReadShadingInputs(in, node);
     ComposedTriangleInput input = ComposedSetInputOf(node, in);
     input.texturing = true;
+    // A set drawn without normals (unlit, or not yet drawn) has none to give a hit.
+    mesh.faceNormals = !HoldsNormals(node.GetRenderCache());
+    mesh.clockwiseFront = !input.ccw;
     const bool solid = node.solid.GetValue();
     key.AddSpan(input.points);
     key.AddSpan(input.index);
@@ -112,6 +119,9 @@ bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMes
     ReadShadingInputs(in, node);
     IndexedFaceSetInput input = FaceSetInputOf(node, in);
     input.texturing = true;
+    // Only normals drawn per vertex are blended; faces shaded one normal each report their own.
+    mesh.faceNormals = !input.normalPerVertex || !HoldsNormals(node.GetRenderCache());
+    mesh.clockwiseFront = !input.ccw;
     const bool solid = node.solid.GetValue();
     key.AddSpan(input.points);
     key.AddSpan(input.coordIndex);
@@ -184,6 +194,9 @@ bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickM
 
 bool SweepMesh(Extrusion& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
     const ExtrusionInput input = ExtrusionInputOf(node);
+    // A sweep's hits report the face hit, however its shading is smoothed.
+    mesh.faceNormals = true;
+    mesh.clockwiseFront = !input.ccw;
     key.AddSpan(input.spine);
     key.AddSpan(input.crossSection);
     key.AddSpan(input.scale);

@@ -54,6 +54,7 @@
 #include "physics/picking/PickMeshSource.h"
 #include "physics/picking/RayIntersectionVisitor2D.h"
 #include "physics/picking/RayShapes.h"
+#include "render/caches/ElevationGridMesh.h"
 #include "runtime/Avatar.h"
 #include "runtime/BoundViewpoint.h"
 
@@ -862,6 +863,21 @@ Vec2<float> GridTexCoordAt(const GridTexturing& grid, bool pointing, float gx, f
     return blended;
 }
 
+// The mesh a grid was last drawn with, while its inputs stand as they were then; null for other kinds.
+const ElevationGridMesh* DrawnGridMesh(const NodeBase& geometry) {
+    const ElevationGridRenderFlags* drawn = nullptr;
+    if (geometry.GetNodeType() == NodeTypeElevationGrid)
+        drawn = static_cast<const ElevationGrid&>(geometry).GetRenderCache();
+    else if (geometry.GetNodeType() == NodeTypeGeoElevationGrid)
+        drawn = static_cast<const GeoElevationGrid&>(geometry).GetRenderCache();
+    return drawn && !drawn->changed ? drawn->drawnMesh : nullptr;
+}
+
+// A grid drawn without normals (unlit) gives its hits the up direction.
+bool DrawnWithoutNormals(const ElevationGridMesh* drawn) {
+    return drawn && drawn->Arrays().normals.empty();
+}
+
 } // namespace
 
 void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
@@ -876,6 +892,7 @@ void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
     const bool attributes = HasTouchSensor() || !pointingPick;
     const MeshTexCoord texCoord = MeshTexCoordOf(geometry, source, *mesh, attributes, pointingPick);
     const GridTexturing grid = texCoord == MeshTexCoord::Grid ? GridTexturingOf(geometry) : GridTexturing();
+    const bool upright = DrawnWithoutNormals(DrawnGridMesh(geometry));
     auto limit = [this]() {
         const float bound = std::min(hitDistanceSq < 0.0f ? kNoFarLimit : hitDistanceSq, farLimitSq);
         return bound == kNoFarLimit ? -1.0f : std::sqrt(bound);
@@ -893,7 +910,7 @@ void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
             hitDistanceSq = distanceSq;
             hitPoint = hit.point;
             if (attributes)
-                hitNormal = hit.normal;
+                hitNormal = upright ? Vec3<float>(0, 1, 0) : hit.normal;
             if (texCoord == MeshTexCoord::Blended)
                 hitTexCoord = hit.texCoord;
             else if (texCoord == MeshTexCoord::Zero)
@@ -944,10 +961,17 @@ bool RayIntersectionVisitor::_IntersectGridStraightDown(NodeBase& geometry) {
     hitDistanceSq = t * t;
     hitPoint = {o.x, h, o.z};
     if (HasTouchSensor() || !pointingPick) {
-        Vec3<float> normal = lower ? Vec3<float>(-zs * (h10 - h00), xs * zs, -xs * (h01 - h00))
-                                   : Vec3<float>(zs * (h01 - h11), xs * zs, xs * (h10 - h11));
-        normal.Normalize();
-        hitNormal = grid.ccw.GetValue() ? normal : -normal;
+        // The normal as drawn at that point: the cache's, (0, 1, 0) where it was drawn without any, the
+        // face's where it is not drawn or is due to be drawn anew.
+        const ElevationGridMesh* drawnMesh = DrawnGridMesh(grid);
+        if (DrawnWithoutNormals(drawnMesh)) {
+            hitNormal = {0, 1, 0};
+        } else if (!drawnMesh || !drawnMesh->NormalAt(nx, nz, col, row, fx, fz, hitNormal)) {
+            Vec3<float> normal = lower ? Vec3<float>(-zs * (h10 - h00), xs * zs, -xs * (h01 - h00))
+                                       : Vec3<float>(zs * (h01 - h11), xs * zs, xs * (h10 - h11));
+            normal.Normalize();
+            hitNormal = grid.ccw.GetValue() ? normal : -normal;
+        }
         hitTexCoord = GridTexCoordAt(GridTexturingOf(grid), pointingPick, o.x / xs, o.z / zs);
     }
     _Record(geometry);

@@ -122,6 +122,35 @@ void ElevationGridMesh::_GenerateNormals(const ElevationGridInput& in,
     binding_ = NormalBinding::PerPoint;
 }
 
+bool ElevationGridMesh::NormalAt(int64_t xDimension, int64_t zDimension, int64_t column, int64_t row, float fx,
+                                 float fz, Vec3<float>& normal) const {
+    const int64_t x = xDimension_;
+    if (arrays_.normals.empty() || geo_ || xDimension != x || zDimension != zDimension_ || column < 0 ||
+        row < 0 || column + 1 >= x || row + 1 >= zDimension_)
+        return false;
+    // The cell's triangles share the diagonal from (1, 0) to (0, 1); a point on it belongs to the lower.
+    const bool lower = fx + fz <= 1.0f;
+    const int64_t p00 = row * x + column;
+    auto weight = [&](int64_t p) {
+        const bool right = p == p00 + 1 || p == p00 + x + 1, far = p >= p00 + x;
+        if (lower)
+            return right ? (far ? 0.0f : fx) : (far ? fz : 1.0f - fx - fz);
+        return right ? (far ? fx + fz - 1.0f : 1.0f - fz) : (far ? 1.0f - fx : 0.0f);
+    };
+    int64_t corners[6];
+    GridCellCorners(x, column, row, false, corners);
+    const size_t first = static_cast<size_t>((row * (x - 1) + column) * 6 + (lower ? 0 : 3));
+    normal = Vec3<float>();
+    for (int k = 0; k < 3; ++k) {
+        const int64_t p = corners[(lower ? 0 : 3) + k];
+        const size_t at = form_ == Form::Strips ? static_cast<size_t>(p) : first + static_cast<size_t>(k);
+        if (at >= arrays_.normals.size())
+            return false;
+        normal += arrays_.normals[at] * weight(p);
+    }
+    return true;
+}
+
 bool ElevationGridMesh::Build(const ElevationGridInput& in) {
     const int64_t x = in.xDimension, z = in.zDimension;
     const int64_t count = x > 0 && z > 0 ? x * z : 0;
@@ -130,6 +159,9 @@ bool ElevationGridMesh::Build(const ElevationGridInput& in) {
         return false;
     arrays_.Clear();
     form_ = Form::None;
+    xDimension_ = x;
+    zDimension_ = z;
+    geo_ = in.geo;
     std::vector<Vec3<float>> points;
     points.reserve(static_cast<size_t>(count));
     for (int64_t i = 0; i < z; ++i)

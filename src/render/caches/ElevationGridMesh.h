@@ -59,6 +59,12 @@ public:
     // (a, b), or -1 where the cell lies outside the grid.
     static int64_t TriangleAtPoint(int64_t xDimension, int64_t zDimension, int64_t a, int64_t b, int k);
 
+    // The normal the arrays give a point of cell (column, row) at fractions (fx, fz) of it: the normals
+    // at the corners of the cell's triangle there blended by the point's weights. False when they hold
+    // no normals or were built for a grid of other dimensions or a geographic one.
+    bool NormalAt(int64_t xDimension, int64_t zDimension, int64_t column, int64_t row, float fx, float fz,
+                  Vec3<float>& normal) const;
+
 private:
     void _GenerateNormals(const ElevationGridInput& input, const std::vector<Vec3<float>>& points);
 
@@ -66,6 +72,9 @@ private:
     Form form_ = Form::None;
     NormalBinding binding_ = NormalBinding::None;
     std::vector<Vec3<float>> normals_;
+    int64_t xDimension_ = 0;
+    int64_t zDimension_ = 0;
+    bool geo_ = false;
 };
 
 } // namespace core

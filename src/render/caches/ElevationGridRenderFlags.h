@@ -6,6 +6,8 @@
 
 namespace core {
 
+class ElevationGridMesh;
+
 // The flag block of the elevation grid cache: the face-set block with `heightChanged`,
 // since the grid's points come from its heights. A new cache has every flag set; the cache
 // clears them after a rebuild and the node only sets them.
@@ -27,6 +29,8 @@ public:
     uint8_t colorChanged = 1;
     uint8_t fogCoordChanged = 1;
     uint8_t attribChanged = 1;
+    // The mesh of the last drawing, kept by the cache; picking reads its normals.
+    const ElevationGridMesh* drawnMesh = nullptr;
 };
 
 } // namespace core

@@ -31,6 +31,8 @@ public:
     // The arrays of the last build carry texture coordinates: the node's own, or ones made for a
     // textured drawing. Readers that follow what is drawn (picking) ask it.
     uint8_t holdsTexCoords = 0;
+    // The same for normals: an unlit drawing builds none.
+    uint8_t holdsNormals = 0;
 };
 
 } // namespace core

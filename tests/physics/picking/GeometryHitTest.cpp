@@ -1,11 +1,15 @@
 #include "nodes/geo/GeoElevationGrid.h"
+#include "nodes/geometry/ElevationGrid.h"
 #include "nodes/geometry/IndexedFaceSet.h"
 #include "nodes/geometry/IndexedQuadSet.h"
 #include "nodes/geometry/IndexedTriangleSet.h"
 #include "nodes/geometry/TriangleSet.h"
 #include "physics/picking/support/PickWorld.h"
+#include "render/caches/ElevationGridMesh.h"
 #include "render/caches/ElevationGridRenderFlags.h"
 #include "render/caches/GeometryRenderFlags.h"
+#include "render/opengl/caches/GeometryInputs.h"
+#include "render/opengl/caches/MeshInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,13 @@ TEST(GeometryHitTest, ExactHitPointNormalAndTextureCoordinatePerGeometry) {
         // Turned inside out, its front is within.
         {"Extrusion { ccw FALSE }", {5, 0.5f, 0}, {-1, 0, 0}, true, {-1, 0.5f, 0}, {kUnchecked, 0, 0},
          {kUnchecked, 0}},
+        // Smoothed across its corners, a sweep still reports the flat side it is hit on.
+        {"Extrusion { creaseAngle 3 }", {5, 0.5f, 0.9f}, {-1, 0, 0}, true, {1, 0.5f, 0.9f}, {1, 0, 0},
+         {kUnchecked, 0}},
+        // Never drawn, a set has no normals to blend: the face's own, whatever its Normal says.
+        {"IndexedTriangleSet { index [ 0 1 2 ] coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] } "
+         "normal Normal { vector [ 1 0 0, 1 0 0, 1 0 0 ] } }",
+         {0, 0, 5}, {0, 0, -1}, true, {0, 0, 0}, {0, 0, 1}, {0, 0}},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(c.geometry);
@@ -202,8 +213,8 @@ TEST(GeometryHitTest, AttributesOnlyWhereATouchSensorOrACastWantsThem) {
 }
 
 // How a test world's geometry has been drawn: never, or with a drawing record that says whether its
-// arrays carry texture coordinates.
-enum class Drawn { Never, Untextured, Textured };
+// arrays carry texture coordinates (drawn unlit, without normals) or normals (untextured).
+enum class Drawn { Never, Untextured, Textured, Lit };
 
 template <class T, class Record> bool GiveDrawingRecord(core::NodeBase* node, std::unique_ptr<Record>& record) {
     auto* geometry = dynamic_cast<T*>(node);
@@ -218,6 +229,7 @@ void MarkDrawn(core::NodeBase* node, Drawn drawn) {
     auto grid = std::make_unique<core::ElevationGridRenderFlags>();
     auto set = std::make_unique<core::GeometryRenderFlags>();
     set->holdsTexCoords = drawn == Drawn::Textured;
+    set->holdsNormals = drawn == Drawn::Lit;
     EXPECT_TRUE(GiveDrawingRecord<core::GeoElevationGrid>(node, grid) ||
                 GiveDrawingRecord<core::IndexedTriangleSet>(node, set) ||
                 GiveDrawingRecord<core::TriangleSet>(node, set) || GiveDrawingRecord<core::IndexedQuadSet>(node, set) ||
@@ -330,6 +342,87 @@ TEST(GeometryHitTest, OfTwoTrianglesAtTheSameDistanceTheLaterSuppliesTheTextureC
         MarkDrawn(world.env.Node("G"), Drawn::Textured);
         ASSERT_TRUE(world.Cast({0, 0, 5}, {0, 0, -1}));
         EXPECT_NEAR(world.Visitor().hitTexCoord.x, 0.9f, 1e-4f);
+    }
+}
+
+// A mesh hit's normal is the one the mesh is drawn with: its vertices' normals blended where it is drawn
+// lit (a face set's only when shaded per vertex), else the hit face's own, unit long and turned to the
+// front the winding gives it, from whichever side the ray comes.
+TEST(GeometryHitTest, TheNormalOfAMeshHitIsTheOneItIsDrawnWith) {
+    const std::string triangle = "coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] }";
+    const std::string sideways = "normal Normal { vector [ 1 0 0, 1 0 0, 1 0 0 ] }";
+    struct Case {
+        std::string geometry;
+        Drawn drawn;
+        Vec3<float> origin;
+        Vec3<float> direction;
+        Vec3<float> normal;
+    };
+    const Case cases[] = {
+        {"IndexedTriangleSet { index [ 0 1 2 ] " + triangle + " " + sideways + " }", Drawn::Lit, {0, 0, 5},
+         {0, 0, -1}, {1, 0, 0}},
+        {"IndexedTriangleSet { index [ 0 1 2 ] " + triangle + " " + sideways + " }", Drawn::Untextured, {0, 0, 5},
+         {0, 0, -1}, {0, 0, 1}},
+        {"TriangleSet { ccw FALSE solid FALSE " + triangle + " }", Drawn::Untextured, {0, 0, 5}, {0, 0, -1},
+         {0, 0, -1}},
+        {"IndexedQuadSet { index [ 0 1 2 3 ] coord Coordinate { point [ -10 -10 0, 10 -10 0, 10 10 0, -10 10 0 ] } }",
+         Drawn::Untextured,
+         {0, 0, 5}, {0, 0, -1}, {0, 0, 1}},
+        {"IndexedFaceSet { normalPerVertex FALSE coordIndex [ 0 1 2 ] " + triangle +
+             " normal Normal { vector [ 1 0 0 ] } }",
+         Drawn::Lit, {0, 0, 5}, {0, 0, -1}, {0, 0, 1}},
+        {"IndexedFaceSet { coordIndex [ 0 1 2 ] " + triangle + " " + sideways + " }", Drawn::Lit, {0, 0, 5},
+         {0, 0, -1}, {1, 0, 0}},
+        {"IndexedFaceSet { ccw FALSE normalPerVertex FALSE coordIndex [ 0 1 2 ] " + triangle + " }", Drawn::Lit,
+         {0, 0, -5}, {0, 0, 1}, {0, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.geometry << " drawn " << static_cast<int>(c.drawn));
+        picktest::PickWorld world("Shape { geometry DEF G " + c.geometry + " }\n");
+        MarkDrawn(world.env.Node("G"), c.drawn);
+        ASSERT_TRUE(world.Cast(c.origin, c.direction, false));
+        runtimetest::ExpectNear(world.Visitor().hitNormal, c.normal);
+    }
+}
+
+// A grid's normal at a hit is the one it is drawn with there, for a probe straight down as for any other
+// ray: its Normal's, its smoothed ones, and (0, 1, 0) where it is drawn without normals.
+TEST(GeometryHitTest, AGridHitReadsTheNormalsTheGridIsDrawnWith) {
+    struct Case {
+        const char* grid;
+        bool lit;
+        Vec3<float> normal; // kUnchecked in x: whatever a tilted ray finds
+    };
+    const Case cases[] = {
+        {"xDimension 2 zDimension 2 height [ 0 0 0 0 ] normal Normal { vector [ 0 1 0, 1 0 0, 0 0 1, 0 1 0 ] }", true,
+         {0.25f, 0.5f, 0.25f}},
+        {"xDimension 2 zDimension 2 height [ 0 1 0 1 ] normalPerVertex FALSE normal Normal { vector [ 0 1 0 ] }",
+         true, {0, 1, 0}},
+        // A ridge along z, smoothed across it.
+        {"xDimension 3 zDimension 3 height [ 0 1 0 0 1 0 0 1 0 ] creaseAngle 3", true, {kUnchecked, 0, 0}},
+        {"xDimension 2 zDimension 2 height [ 0 1 0 1 ]", false, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid);
+        picktest::PickWorld world(std::string("Shape { geometry DEF G ElevationGrid { ") + c.grid + " } }\n");
+        auto& node = static_cast<core::ElevationGrid&>(*world.env.Node("G"));
+        core::GeometryInputs in;
+        in.ReadNormal(node.normal);
+        core::ElevationGridInput input = core::ElevationGridInputOf(node, in);
+        input.lighting = c.lit;
+        core::ElevationGridMesh drawn;
+        ASSERT_TRUE(drawn.Build(input));
+        auto record = std::make_unique<core::ElevationGridRenderFlags>();
+        record->drawnMesh = &drawn;
+        record->Clear();
+        node.SetRenderCache(std::move(record));
+        // Tilted, from just above the surface, the ray meets it next to where the probe does.
+        ASSERT_TRUE(world.Cast({0.25f, 1.5f, 0.25f}, {0.002f, -1, 0}, false));
+        const Vec3<float> tilted = world.Visitor().hitNormal;
+        ASSERT_TRUE(world.Cast({0.25f, 1.5f, 0.25f}, {0, -1, 0}, false));
+        runtimetest::ExpectNear(world.Visitor().hitNormal, tilted, 1e-2f);
+        if (c.normal.x != kUnchecked)
+            runtimetest::ExpectNear(world.Visitor().hitNormal, c.normal, 1e-2f);
     }
 }
 

@@ -31,6 +31,7 @@
 #include "nodes/appearance/TextureCoordinate.h"
 #include "nodes/geometry/TriangleSet2D.h"
 #include "nodes/geometry/nurbs/NurbsPatchSurface.h"
+#include "render/caches/ElevationGridMesh.h"
 #include "render/opengl/RenderBackend.h"
 #include "render/opengl/caches/HatchTextures.h"
 #include "render/opengl/caches/MeshBuffers.h"
@@ -159,6 +160,32 @@ TEST_F(GeometryCachesTest, TheCacheSaysWhetherItsArraysHoldTextureCoordinates) {
     own->texCoord.SetNode(texCoord.Get());
     ASSERT_TRUE(Update(*own));
     EXPECT_EQ(own->GetRenderCache()->holdsTexCoords, 1);
+}
+
+// Picking reads from the cache whether a set was drawn with normals (an unlit drawing makes none), and a
+// grid's drawn normals from the mesh it keeps.
+TEST_F(GeometryCachesTest, TheCacheSaysWhetherItsArraysHoldNormals) {
+    SPtr<IndexedFaceSet> faces = Square();
+    state.lighting = false;
+    ASSERT_TRUE(Update(*faces));
+    EXPECT_EQ(faces->GetRenderCache()->holdsNormals, 0);
+    state.lighting = true;
+    Update(*faces);
+    EXPECT_EQ(faces->GetRenderCache()->holdsNormals, 1);
+
+    SPtr<ElevationGrid> grid = env.Make<ElevationGrid>("ElevationGrid");
+    grid->xDimension.GetValue() = 2;
+    grid->zDimension.GetValue() = 2;
+    grid->height.GetValue() = {0, 1, 0, 1};
+    ASSERT_TRUE(Update(*grid));
+    const ElevationGridMesh* drawn = grid->GetRenderCache()->drawnMesh;
+    ASSERT_NE(drawn, nullptr);
+    Vec3<float> normal;
+    ASSERT_TRUE(drawn->NormalAt(2, 2, 0, 0, 0.25f, 0.25f, normal));
+    EXPECT_NEAR(normal.x, -std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(normal.y, std::sqrt(0.5f), 1e-5f);
+    // Asked of a grid of other dimensions, the drawn mesh has no answer.
+    EXPECT_FALSE(drawn->NormalAt(3, 2, 0, 0, 0.25f, 0.25f, normal));
 }
 
 TEST_F(GeometryCachesTest, ColoursFollowTheTransparencyAndANewColourNode) {

@@ -113,6 +113,10 @@ public:
             buffers.Upload(backend, PackedGeometry::Pack(mesh.Arrays()));
         if constexpr (requires { this->holdsTexCoords; })
             this->holdsTexCoords = !buffers.Layout().texCoordOffsets.empty();
+        if constexpr (requires { this->holdsNormals; })
+            this->holdsNormals = buffers.Layout().normalOffset != 0;
+        if constexpr (requires { this->drawnMesh; })
+            this->drawnMesh = &mesh;
         this->Clear();
         lastTransparency = input.transparency;
         lastCcw = input.ccw;
