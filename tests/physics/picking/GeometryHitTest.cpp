@@ -375,6 +375,8 @@ TEST(GeometryHitTest, TheNormalOfAMeshHitIsTheOneItIsDrawnWith) {
          {0, 0, -1}, {1, 0, 0}},
         {"IndexedFaceSet { ccw FALSE normalPerVertex FALSE coordIndex [ 0 1 2 ] " + triangle + " }", Drawn::Lit,
          {0, 0, -5}, {0, 0, 1}, {0, 0, -1}},
+        // Turned inside out, a sweep is hit within, on a face whose front looks inwards.
+        {"Extrusion { ccw FALSE }", Drawn::Never, {5, 0.5f, 0}, {-1, 0, 0}, {1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.geometry << " drawn " << static_cast<int>(c.drawn));
