@@ -122,8 +122,8 @@ void ElevationGridMesh::_GenerateNormals(const ElevationGridInput& in,
     binding_ = NormalBinding::PerPoint;
 }
 
-bool ElevationGridMesh::NormalAt(int64_t xDimension, int64_t zDimension, int64_t column, int64_t row, float fx,
-                                 float fz, Vec3<float>& normal) const {
+bool ElevationGridMesh::NormalAt(int64_t xDimension, int64_t zDimension, int64_t column, int64_t row,
+                                 float fx, float fz, Vec3<float>& normal) const {
     const int64_t x = xDimension_;
     if (arrays_.normals.empty() || geo_ || xDimension != x || zDimension != zDimension_ || column < 0 ||
         row < 0 || column + 1 >= x || row + 1 >= zDimension_)
