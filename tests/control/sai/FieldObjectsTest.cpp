@@ -459,14 +459,17 @@ TEST(SAIFieldObject, ListenersHearEveryChangeWithTheirEvent) {
     ASSERT_EQ(call.arguments.size(), 2u);
     EXPECT_EQ(call.arguments[1].Type(), VT_R8);
     EXPECT_GT(call.arguments[1].Real(), 1.7e9);
-    ComPtr<IDispatch> event = ObjectOf(call.arguments[0]);
+    // The event object a listener is handed answers for the latest event: the Transform's, the last one heard.
+    const PageListener::Received& last = named->calls.back();
+    ASSERT_EQ(last.arguments.size(), 2u);
+    ComPtr<IDispatch> event = ObjectOf(last.arguments[0]);
     ASSERT_TRUE(event);
     ComPtr<IDispatch> source = CallObject(event.Get(), u"getSource");
     Variant name, time;
     Call(source.Get(), u"getName", {}, &name);
     EXPECT_EQ(name.Text(), u"translation");
     EXPECT_EQ(Call(event.Get(), u"getTime", {}, &time), S_OK);
-    EXPECT_EQ(time.Real(), call.arguments[1].Real());
+    EXPECT_EQ(time.Real(), last.arguments[1].Real());
 
     EXPECT_EQ(Call(translation.Get(), u"removeFieldEventListener", {Of(named.Get())}), S_OK);
     EXPECT_EQ(Call(translation.Get(), u"removeFieldEventListener", {Of(MakeObject<PageListener>().Get())}), S_OK);
