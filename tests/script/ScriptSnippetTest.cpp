@@ -363,6 +363,8 @@ TEST(ScriptSnippets, WritesThroughABadSubscriptChangeNothing) {
     ExpectSnippets({
         {"a = [1, 2]; a[-1] = 7; a[NaN] = 7; a[2.5e10] = 7; print(a + ' ' + a.length)", "1,2 2"},
         {"a = [1, 2]; a[-1] += 7; a[-1]++; print(a + ' ' + a.length)", "1,2 2"},
+        {"i = 50000 * 500000; a = [1, 2]; a[i] = 7; m = new MFFloat(1); m[i] = 7; print(a.length + ' ' + m.length)",
+         "2 1"},
         {"a = new MFFloat(1, 2); a[-1] = 7; a[NaN] = 7; a[2.5e10] = 7; print(a + ' ' + a.length)", "[1, 2] 2"},
         {"v = new SFVec3f(1, 2, 3); v[-1] = 7; v[NaN] += 7; print(v)", "1 2 3"},
     });

@@ -14,11 +14,11 @@ namespace K = ScriptExpressionKind;
 
 namespace {
 
-// The element index a subscript means, or -1 when it names no element (negative, text that is no index).
-// A fractional number is truncated toward zero: a[1.5] is a[1].
+// The element index a subscript means, or -1 when it names no element (negative, beyond the 32-bit range,
+// text that is no index). A fractional number is truncated toward zero: a[1.5] is a[1].
 int64_t ScriptElementIndex(const ScriptValue& key) {
     if (key.IsInteger())
-        return key.GetInteger() >= 0 ? key.GetInteger() : -1;
+        return key.GetInteger() >= 0 && key.GetInteger() < 2147483648 ? key.GetInteger() : -1;
     if (key.GetType() == ScriptValue::Type::Double) {
         double d = std::trunc(key.GetNumber());
         if (d >= 0 && d < 2147483648.0)
