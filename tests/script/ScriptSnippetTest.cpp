@@ -323,6 +323,53 @@ TEST(ScriptSnippets, Arrays) {
     });
 }
 
+// The place an assignment writes is fixed, object and subscript, before its right side runs; the right side
+// may rebind, grow or drop what the left side named.
+TEST(ScriptSnippets, AssignmentTargetIsFixedBeforeTheRightSide) {
+    ExpectSnippets({
+        {"a = [1, 2]; b = a; function f() { a = [7, 8]; return 5; } a[0] = f(); print(a + ' ' + b)", "7,8 5,2"},
+        {"a = [1, 2]; b = a; function f() { a = [7, 8]; return 5; } a[0] += f(); print(a + ' ' + b)", "7,8 6,2"},
+        {"function t() { var a = [1, 2]; var b = a; a[1] = (a = [7, 8], 5); return a + ' ' + b; } print(t())",
+         "7,8 1,5"},
+        {"c = new Object(); d = new Object(); c.x = 1; d.x = 2; function g() { c = d; return 9; } c.x = g(); "
+         "print(c.x + ' ' + d.x)",
+         "2 2"},
+        {"c = new Object(); d = new Object(); c.point = new SFVec3f(1, 2, 3); d.point = new SFVec3f(4, 5, 6); "
+         "function g() { c = d; return 9; } c.point[0] = g(); c.point[1] += g(); print(c.point + ' ' + d.point)",
+         "4 14 6 4 14 6"},
+        {"function t() { var o = new Object(); var p = new Object(); var q = new Object(); o.x = 1; p.x = 2; "
+         "p.y = 3; q.y = 0; o.x = (o = p, 9); var r = o.x; o.y += (o = q, 5); return r + ' ' + o.y; } print(t())",
+         "2 0"},
+        {"o = new Object(); o.list = [1, 2]; function h() { o = null; return 3; } o.list[1] = h(); print(o)", "null"},
+        {"a = [1]; function f() { for (i = 0; i < 100; i++) a.push(i); return 5; } a[0] = f(); print(a[0] + ' ' + a.length)",
+         "5 101"},
+        {"s = new Object(); s.t = 'a'; function f() { s = new Object(); s.t = 'x'; return 'b'; } s.t += f(); print(s.t)",
+         "x"},
+        // What the right side changes in the same object stays.
+        {"v = new SFVec3f(1, 2, 3); v[0] = (v[1] = 7, 5); v[2] += (v[0] = 4, 1); print(v)", "4 7 4"},
+        {"a = new MFFloat(1, 2); a[0] = (a[1] = 3, 5); print(a)", "[5, 3]"},
+    });
+    // An object the right side stores elsewhere is stored as a copy taken before the write (V8 shares it).
+    for (const Snippet& snippet : std::vector<Snippet>{
+             {"o = new Object(); o.x = 1; o.x = (p = o, 2); print(o.x + ' ' + p.x)", "2 1"},
+             {"function t() { var o = new Object(); o.x = 1; o.x = (p = o, 2); return o.x + ' ' + p.x; } print(t())",
+              "2 1"},
+         })
+        EXPECT_EQ(RunScriptSnippet(snippet.source), snippet.output) << snippet.source;
+}
+
+// A numeric subscript that names no element (negative, NaN, beyond the index range) writes nothing, silently.
+TEST(ScriptSnippets, WritesThroughABadSubscriptChangeNothing) {
+    ExpectSnippets({
+        {"a = [1, 2]; a[-1] = 7; a[NaN] = 7; a[2.5e10] = 7; print(a + ' ' + a.length)", "1,2 2"},
+        {"a = [1, 2]; a[-1] += 7; a[-1]++; print(a + ' ' + a.length)", "1,2 2"},
+        {"i = 50000 * 500000; a = [1, 2]; a[i] = 7; m = new MFFloat(1); m[i] = 7; print(a.length + ' ' + m.length)",
+         "2 1"},
+        {"a = new MFFloat(1, 2); a[-1] = 7; a[NaN] = 7; a[2.5e10] = 7; print(a + ' ' + a.length)", "[1, 2] 2"},
+        {"v = new SFVec3f(1, 2, 3); v[-1] = 7; v[NaN] += 7; print(v)", "1 2 3"},
+    });
+}
+
 TEST(ScriptSnippets, Strings) {
     ExpectSnippets({
         {"s = 'a'; s += 1; print(s)", "a1"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "script/ecma/ScriptCodes.h"
 #include "script/ecma/ScriptInterpreter.h"
@@ -13,11 +14,11 @@ namespace K = ScriptExpressionKind;
 
 namespace {
 
-// The element index a subscript means, or -1 when it names no element (negative, text that is no index).
-// A fractional number is truncated toward zero: a[1.5] is a[1].
+// The element index a subscript means, or -1 when it names no element (negative, beyond the 32-bit range,
+// text that is no index). A fractional number is truncated toward zero: a[1.5] is a[1].
 int64_t ScriptElementIndex(const ScriptValue& key) {
     if (key.IsInteger())
-        return key.GetInteger() >= 0 ? key.GetInteger() : -1;
+        return key.GetInteger() >= 0 && key.GetInteger() < 2147483648 ? key.GetInteger() : -1;
     if (key.GetType() == ScriptValue::Type::Double) {
         double d = std::trunc(key.GetNumber());
         if (d >= 0 && d < 2147483648.0)
@@ -44,14 +45,17 @@ bool TreeIsValueLike(const ScriptValue& value) {
 }
 
 // The container value at a place found for it, with its write-back as ResolveContainer gives them.
-void ContainerAtPlace(ScriptInterpreter& interpreter, ScriptPlace& place, ScriptValue& container,
+void ContainerAtPlace(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place, ScriptValue& container,
                       std::shared_ptr<ScriptWriteBack>& writeBack) {
     if (place.slot) {
         if (!place.keepShared)
             ScriptMakeUnique(*place.slot);
         container = *place.slot;
-        if (TreeIsValueLike(container))
+        if (TreeIsValueLike(container)) {
             writeBack = place.writeBack;
+            if (keys.guard && !place.keepShared)
+                keys.guard->Add(container);
+        }
         return;
     }
     container = interpreter.ReadPlace(place);
@@ -78,7 +82,7 @@ bool ResolveContainer(ScriptInterpreter& interpreter, const ScriptExpression& ob
     ScriptPlace place;
     if (!objectExpression.Resolve(interpreter, keys, place))
         return false;
-    ContainerAtPlace(interpreter, place, container, writeBack);
+    ContainerAtPlace(interpreter, keys, place, container, writeBack);
     return true;
 }
 
@@ -103,9 +107,15 @@ bool TreeFieldReferenceMethod(const ScriptPlace& place, const std::string& metho
     return true;
 }
 
-// The place of member `name` (or element `key`) of the container value.
+// The place of member `name` (or element `key`) of the container value. A deferred place keeps the container
+// and the key only (ScriptFinishPlace places it).
 bool PlaceInContainer(ScriptInterpreter& interpreter, const ScriptValue& container, const ScriptValue* key, int code,
-                      const std::string* name, bool noGrow, ScriptPlace& place) {
+                      const std::string* name, bool noGrow, ScriptPlace& place, bool defer = false) {
+    place.key = ScriptPlaceKey{true, key, code, name};
+    if (defer) {
+        place.holder = container;
+        return true;
+    }
     ScriptObjectBase* object = container.GetObject();
     if (!object) {
         // An element of a number, string or other plain value is no place: writing it changes nothing.
@@ -118,6 +128,10 @@ bool PlaceInContainer(ScriptInterpreter& interpreter, const ScriptValue& contain
     place.holder = container;
     if (key) {
         int64_t index = object->HasElements() ? ScriptElementIndex(*key) : -1;
+        // A number that is no element index (negative, NaN, out of range) names nothing to write. A method
+        // call's receiver keeps looking for a member of that name.
+        if (index < 0 && !noGrow && object->HasElements() && key->IsNumber())
+            return false;
         if (index >= 0) {
             if (noGrow && index >= object->GetElementCount())
                 return false;
@@ -468,6 +482,64 @@ ScriptCompletion ScriptTryStatement::Execute(ScriptInterpreter& interpreter) con
     return completion;
 }
 
+void ScriptPlaceGuard::Add(const ScriptValue& object) {
+    if (m_count == kDepth) {
+        m_overflow = true;
+        return;
+    }
+    m_objects[m_count++] = object;
+}
+
+void ScriptPlaceGuard::Hold() {
+    for (int i = 0; i < m_count; ++i) {
+        const ScriptObjectBase* object = m_objects[i].GetObject();
+        m_holds[i] = std::max(0, object->GetRefCount() - object->GetHoldCount() - 1);
+        object->AddHolds(m_holds[i]);
+    }
+    m_held = true;
+}
+
+bool ScriptPlaceGuard::Shared() const {
+    if (m_overflow)
+        return true;
+    for (int i = 0; i < m_count; ++i) {
+        const ScriptObjectBase* object = m_objects[i].GetObject();
+        if (object->GetRefCount() - object->GetHoldCount() > 1)
+            return true;
+    }
+    return false;
+}
+
+void ScriptPlaceGuard::Release() {
+    for (int i = 0; i < m_count; ++i) {
+        if (m_held)
+            m_objects[i].GetObject()->AddHolds(-m_holds[i]);
+        m_objects[i] = ScriptValue();
+    }
+    m_count = 0;
+    m_held = false;
+}
+
+namespace {
+
+// Places a member or element place again in the object it was found in, once the right side of an
+// assignment has run; false when the place was not found in an object.
+bool ScriptFinishPlace(ScriptInterpreter& interpreter, ScriptPlace& place) {
+    if (!place.key.valid)
+        return false;
+    // A member or element the object writes itself needs no storage to be found.
+    if (!place.slot && place.object)
+        return true;
+    const ScriptValue container = std::move(place.holder);
+    std::shared_ptr<ScriptWriteBack> writeBack = std::move(place.writeBack);
+    const ScriptPlaceKey key = place.key;
+    place = ScriptPlace();
+    place.writeBack = std::move(writeBack);
+    return PlaceInContainer(interpreter, container, key.element, key.code, key.name, false, place);
+}
+
+} // namespace
+
 // --- Expressions --------------------------------------------------------------------------------
 
 ScriptValue ScriptThisExpression::Evaluate(ScriptInterpreter& interpreter) const {
@@ -683,12 +755,13 @@ void ScriptMemberExpression::EvaluateKeys(ScriptInterpreter& interpreter, Script
 }
 
 bool ScriptMemberExpression::Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place) const {
+    const bool defer = std::exchange(keys.deferPlace, false);
     ScriptValue container;
     std::shared_ptr<ScriptWriteBack> writeBack;
     if (!ResolveContainer(interpreter, *m_object, keys, container, writeBack))
         return false;
     place.writeBack = std::move(writeBack);
-    return PlaceInContainer(interpreter, container, nullptr, m_code, &m_name, keys.noGrow, place);
+    return PlaceInContainer(interpreter, container, nullptr, m_code, &m_name, keys.noGrow, place, defer);
 }
 
 ScriptIndexExpression::ScriptIndexExpression(ScriptExpressionPtr object, ScriptCompoundPtr subscript)
@@ -718,6 +791,31 @@ bool IsQuietSubscript(const ScriptExpression* expression, int depth = 0) {
         return false;
     const auto& binary = static_cast<const ScriptBinaryExpression&>(*expression);
     return IsQuietSubscript(binary.GetLeft(), depth + 1) && IsQuietSubscript(binary.GetRight(), depth + 1);
+}
+
+// An expression that only reads (literals, local variables, their members, operators on those): no script
+// code runs while it is evaluated, so it changes no variable and no object.
+bool OnlyReads(const ScriptExpression* expression, int depth = 0) {
+    if (!expression || depth > 8)
+        return false;
+    const int kind = expression->GetKind();
+    switch (kind) {
+    case K::NumberLiteral:
+    case K::StringLiteral:
+    case K::BooleanLiteral:
+    case K::NullLiteral:
+        return true;
+    case K::Variable:
+        return ScriptLocalSlotOf(*expression) >= 0;
+    case K::MemberAccess:
+        return OnlyReads(static_cast<const ScriptMemberExpression*>(expression)->GetObject(), depth + 1);
+    default:
+        break;
+    }
+    if (!((kind >= K::Equal && kind <= K::UnsignedShiftRight) || kind == K::StrictEqual || kind == K::StrictNotEqual))
+        return false;
+    const auto& binary = static_cast<const ScriptBinaryExpression&>(*expression);
+    return OnlyReads(binary.GetLeft(), depth + 1) && OnlyReads(binary.GetRight(), depth + 1);
 }
 
 } // namespace
@@ -770,6 +868,7 @@ bool ScriptIndexExpression::ResolveForAssign(ScriptInterpreter& interpreter, Scr
 // the container, as Resolve of the member would find it.
 bool ScriptIndexExpression::_Resolve(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlace& place,
                                      bool elementAlone) const {
+    const bool defer = std::exchange(keys.deferPlace, false);
     ScriptValue container;
     std::shared_ptr<ScriptWriteBack> writeBack;
     bool found;
@@ -790,6 +889,7 @@ bool ScriptIndexExpression::_Resolve(ScriptInterpreter& interpreter, ScriptKeyLi
             place.name = &member.GetName();
             place.index = index;
             place.memberElement = true;
+            place.key = ScriptPlaceKey{true, &key, member.GetCode(), &member.GetName()};
             return true;
         }
         ScriptPlace memberPlace;
@@ -797,16 +897,16 @@ bool ScriptIndexExpression::_Resolve(ScriptInterpreter& interpreter, ScriptKeyLi
         if (!PlaceInContainer(interpreter, owner, nullptr, member.GetCode(), &member.GetName(), keys.noGrow,
                               memberPlace))
             return false;
-        ContainerAtPlace(interpreter, memberPlace, container, writeBack);
+        ContainerAtPlace(interpreter, keys, memberPlace, container, writeBack);
         place.writeBack = std::move(writeBack);
-        return PlaceInContainer(interpreter, container, &key, 0, nullptr, keys.noGrow, place);
+        return PlaceInContainer(interpreter, container, &key, 0, nullptr, keys.noGrow, place, defer);
     }
     found = ResolveContainer(interpreter, *m_object, keys, container, writeBack);
     const ScriptValue& key = keys.Next();
     if (!found)
         return false;
     place.writeBack = std::move(writeBack);
-    return PlaceInContainer(interpreter, container, &key, 0, nullptr, keys.noGrow, place);
+    return PlaceInContainer(interpreter, container, &key, 0, nullptr, keys.noGrow, place, defer);
 }
 
 int ScriptAssignExpression::_Operator() const {
@@ -880,9 +980,36 @@ bool ScriptAssignExpression::_EvaluateOnLocalMember(ScriptInterpreter& interpret
         if (m_target->Resolve(interpreter, keys, place))
             interpreter.WritePlace(place, value);
     };
-    if (m_kind == K::Assign) {
-        ScriptValue value = m_value->Evaluate(interpreter);
+    // The object is fixed before a right side that may run code: it may give the variable another one.
+    // Held, it still counts as the variable's alone, so that the right side changes it in place.
+    std::optional<ScriptHeldValue> fixed;
+    auto fix = [&]() {
+        if (self || !m_valueRunsCode || !locals[slot].IsObject())
+            return;
+        ScriptMakeUnique(locals[slot]);
+        fixed.emplace(locals[slot]);
+    };
+    auto storeFixed = [&](const ScriptValue& value) {
+        if (fixed && locals[slot].GetObject() != fixed->Get().GetObject()) {
+            const ScriptObjectBase* object = fixed->Get().GetObject();
+            // Unless the right side stored the object elsewhere too, the write goes to it.
+            if (object->GetRefCount() - object->GetHoldCount() <= 1) {
+                const ScriptValue container = fixed->Get();
+                fixed.reset();
+                ScriptPlace place;
+                if (PlaceInContainer(interpreter, container, nullptr, member.GetCode(), &member.GetName(), false,
+                                     place))
+                    interpreter.WritePlace(place, value);
+                return;
+            }
+        }
+        fixed.reset();
         store(value);
+    };
+    if (m_kind == K::Assign) {
+        fix();
+        ScriptValue value = m_value->Evaluate(interpreter);
+        storeFixed(value);
         result = value;
         return true;
     }
@@ -901,15 +1028,17 @@ bool ScriptAssignExpression::_EvaluateOnLocalMember(ScriptInterpreter& interpret
         result = (m_kind == K::PostIncrement || m_kind == K::PostDecrement) ? number : stepped;
         return true;
     }
+    fix();
     ScriptValue right = m_value->Evaluate(interpreter);
     if (!ScriptQuickArithmetic(_Operator(), old, right, result))
         result = interpreter.BinaryOperation(_Operator(), old, right);
-    store(result);
+    storeFixed(result);
     return true;
 }
 
 void ScriptAssignExpression::_ResolveTarget() const {
     m_localTarget = ScriptLocalSlotOf(*m_target);
+    m_valueRunsCode = m_value && !OnlyReads(m_value.get());
     if (m_target->GetKind() == K::MemberAccess) {
         const auto& member = static_cast<const ScriptMemberExpression&>(*m_target);
         m_localMemberObject =
@@ -950,6 +1079,21 @@ ScriptValue ScriptAssignExpression::Evaluate(ScriptInterpreter& interpreter) con
     return _EvaluateGeneral(interpreter);
 }
 
+bool ScriptAssignExpression::_PlaceForWrite(ScriptInterpreter& interpreter, ScriptKeyList& keys,
+                                            ScriptPlaceGuard& guard, ScriptPlace& place) const {
+    // The place stays in the objects it was found in, unless the right side stored one of them elsewhere:
+    // a copy of its own is then made on the way to the place.
+    if (place.key.valid && !guard.Shared()) {
+        guard.Release();
+        return ScriptFinishPlace(interpreter, place);
+    }
+    guard.Release();
+    place = ScriptPlace();
+    keys.Rewind();
+    return m_kind == K::Assign ? m_target->ResolveForAssign(interpreter, keys, place)
+                               : m_target->Resolve(interpreter, keys, place);
+}
+
 ScriptValue ScriptAssignExpression::_EvaluateGeneral(ScriptInterpreter& interpreter) const {
     if (!m_target->IsTarget()) {
         // Assigning to what names no place changes nothing.
@@ -960,20 +1104,36 @@ ScriptValue ScriptAssignExpression::_EvaluateGeneral(ScriptInterpreter& interpre
     }
     ScriptKeyList keys;
     m_target->EvaluateKeys(interpreter, keys);
+    // The object and key of a member or element are fixed before the right side runs, which may rebind,
+    // grow or drop what the left side names.
+    const int targetKind = m_target->GetKind();
+    const bool inObject = (targetKind == K::MemberAccess || targetKind == K::Index) && m_valueRunsCode;
+    ScriptPlaceGuard guard;
+    keys.guard = inObject ? &guard : nullptr;
     ScriptPlace place;
     if (m_kind == K::Assign) {
+        bool found = true;
+        if (inObject) {
+            keys.deferPlace = true;
+            found = m_target->ResolveForAssign(interpreter, keys, place);
+            keys.guard = nullptr;
+            guard.Hold();
+        }
         ScriptValue value = m_value->Evaluate(interpreter);
-        if (m_target->ResolveForAssign(interpreter, keys, place)) {
+        if (found && _PlaceForWrite(interpreter, keys, guard, place)) {
             interpreter.WritePlace(place, value);
             interpreter.MarkChanged(keys.rootIdentifier);
         }
         return value;
     }
-    if (!m_target->Resolve(interpreter, keys, place)) {
+    const bool found = m_target->Resolve(interpreter, keys, place);
+    keys.guard = nullptr;
+    if (!found) {
         if (m_value)
             m_value->Evaluate(interpreter);
         return ScriptValue();
     }
+    guard.Hold();
     ScriptValue old = interpreter.ReadPlace(place);
     ScriptValue result;
     ScriptValue yielded;
@@ -990,13 +1150,16 @@ ScriptValue ScriptAssignExpression::_EvaluateGeneral(ScriptInterpreter& interpre
         ScriptValue right = m_value->Evaluate(interpreter);
         // A string built with += on a variable grows in place while nothing else holds it.
         if (m_kind == K::AddAssign && old.IsString() && !right.IsObject()) {
-            ScriptPlace again;
-            keys.Rewind();
-            if (m_target->Resolve(interpreter, keys, again) && again.slot && !again.writeBack &&
-                interpreter.AppendToText(*again.slot, old, right)) {
+            if (!_PlaceForWrite(interpreter, keys, guard, place))
+                return ScriptValue();
+            if (place.slot && !place.writeBack && interpreter.AppendToText(*place.slot, old, right)) {
                 interpreter.MarkChanged(keys.rootIdentifier);
-                return *again.slot;
+                return *place.slot;
             }
+            result = interpreter.BinaryOperation(_Operator(), old, right);
+            interpreter.WritePlace(place, result);
+            interpreter.MarkChanged(keys.rootIdentifier);
+            return result;
         }
         // An element reached by index is its own reference, with the operators of its kind.
         const bool indexed = dynamic_cast<const ScriptIndexExpression*>(m_target.get()) != nullptr;
@@ -1005,11 +1168,8 @@ ScriptValue ScriptAssignExpression::_EvaluateGeneral(ScriptInterpreter& interpre
             result = interpreter.BinaryOperation(_Operator(), old, right);
         yielded = result;
     }
-    // The right side may have moved what the place pointed into; find it again.
-    ScriptPlace again;
-    keys.Rewind();
-    if (m_target->Resolve(interpreter, keys, again)) {
-        interpreter.WritePlace(again, result);
+    if (_PlaceForWrite(interpreter, keys, guard, place)) {
+        interpreter.WritePlace(place, result);
         interpreter.MarkChanged(keys.rootIdentifier);
     }
     return yielded;

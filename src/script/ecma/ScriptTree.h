@@ -105,11 +105,18 @@ enum : int {
 // How a statement ended; a return leaves its value with the interpreter.
 enum class ScriptCompletion : uint8_t { Normal, Break, Continue, Return };
 
+class ScriptPlaceGuard;
+
 // The keys (subscripts) of an assignment target, evaluated once before the target is reached.
 class ScriptKeyList {
 public:
     // Places found for a method call read: they never grow an array.
     bool noGrow = false;
+    // The outermost member or element is not placed yet: the place keeps its object and key only, for
+    // ScriptFinishPlace once the right side has run.
+    bool deferPlace = false;
+    // Receives the objects the place lies in, when the place must outlast the right side of an assignment.
+    ScriptPlaceGuard* guard = nullptr;
     // The global variable the target starts from; a change anywhere inside marks it changed.
     int64_t rootIdentifier = -1;
 
@@ -123,6 +130,14 @@ private:
 };
 
 struct ScriptWriteBack;
+
+// How a member or element place was found in its object (the place's holder), to find it there again.
+struct ScriptPlaceKey {
+    bool valid = false;
+    const ScriptValue* element = nullptr;
+    int code = 0;
+    const std::string* name = nullptr;
+};
 
 // Where an assignment writes: a slot of storage, or a member or element of an object.
 struct ScriptPlace {
@@ -143,6 +158,34 @@ struct ScriptPlace {
     // Set when the place lies inside a copy that was read from an object's member or element (a node's
     // field): after a write the changed copy goes back there, so the write reaches the field.
     std::shared_ptr<ScriptWriteBack> writeBack;
+    ScriptPlaceKey key;
+};
+
+// The value-like objects an assignment's place lies in, each held with the references it had once the place
+// was found counted as its own, so that the right side changes them in place. When the right side stored
+// one elsewhere (it became shared), the write must find its place again to reach a copy of its own.
+class ScriptPlaceGuard {
+public:
+    ScriptPlaceGuard() = default;
+    ScriptPlaceGuard(const ScriptPlaceGuard&) = delete;
+    ScriptPlaceGuard& operator=(const ScriptPlaceGuard&) = delete;
+    ~ScriptPlaceGuard() { Release(); }
+
+    // An object reached through the slot that holds it, made unique there.
+    void Add(const ScriptValue& object);
+    // Counts every reference there is now, but the one of the slot holding each object, as held.
+    void Hold();
+    // Whether an object got a reference since Hold (or the path was too deep to follow).
+    bool Shared() const;
+    void Release();
+
+private:
+    static constexpr int kDepth = 4;
+    ScriptValue m_objects[kDepth];
+    int32_t m_holds[kDepth] = {};
+    int m_count = 0;
+    bool m_overflow = false;
+    bool m_held = false;
 };
 
 // A member or element read as a copy, and that copy, to store back once something inside it changed.
@@ -428,6 +471,9 @@ private:
     // members in slots; false (nothing evaluated) when that does not hold.
     bool _EvaluateOnLocalMember(ScriptInterpreter& interpreter, int slot, ScriptValue& result) const;
     ScriptValue _EvaluateGeneral(ScriptInterpreter& interpreter) const;
+    // The place to write once the right side has run, from the place found before it.
+    bool _PlaceForWrite(ScriptInterpreter& interpreter, ScriptKeyList& keys, ScriptPlaceGuard& guard,
+                        ScriptPlace& place) const;
     // The binary operator of a compound assignment.
     int _Operator() const;
 
@@ -439,6 +485,8 @@ private:
     mutable int m_localTarget = kUnresolved;
     // The local slot of o in a target o.name (kThisObject for this.name), -1 for other targets.
     mutable int m_localMemberObject = -1;
+    // Whether the right side may run code that changes what the target names.
+    mutable bool m_valueRunsCode = true;
     static constexpr int kUnresolved = -2;
     static constexpr int kThisObject = -3;
 };
