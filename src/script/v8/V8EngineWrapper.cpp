@@ -14,6 +14,7 @@
 #include "core/proto/Proto.h"
 #include "core/scene/RootNode.h"
 #include "script/v8/V8BlockPool.h"
+#include "script/v8/V8ElementViews.h"
 #include "script/v8/V8HostObjects.h"
 #include "script/v8/V8NodeObjects.h"
 #include "script/v8/V8Runtime.h"
@@ -53,6 +54,7 @@ private:
 };
 
 void DeleteRecord(V8ObjectRecord* record) {
+    V8ElementViews::Remove(*record);
     record->~V8ObjectRecord();
     V8BlockPool<sizeof(V8ObjectRecord)>::Release(record);
 }
@@ -321,6 +323,7 @@ void V8EngineWrapper::_FreeRecord(const v8::WeakCallbackInfo<V8ObjectRecord>& in
     record->handle.Reset();
     V8EngineWrapper* engine = record->engine;
     engine->_Unlink(record);
+    V8ElementViews::Remove(*record);
     engine->_CountRecordBytes(-record->externalBytes, false);
     if (MayHoldNodes(*record))
         engine->m_host->ReleaseLater(record);

@@ -71,6 +71,11 @@ struct V8ObjectRecord {
     int64_t element = -1;
     // The class: the field type code of the value, or of the element.
     int typeCode = 0;
+    // For an element view: the list it is counted with (V8ElementViews), and the other views of its place.
+    const void* viewedList = nullptr;
+    uint32_t viewedField = 0;
+    V8ObjectRecord* placePrevious = nullptr;
+    V8ObjectRecord* placeNext = nullptr;
     v8::Global<v8::Object> handle;
     int64_t externalBytes = 0;
     // The host object's own state, for the classes that show no field.

@@ -7,6 +7,7 @@
 #include "core/fields/PixelImage.h"
 #include "core/math/Rotation4.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "script/v8/V8ElementViews.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8FieldSupport.h"
 #include "script/v8/V8ImageObject.h"
@@ -70,6 +71,50 @@ bool ResizeField(NodeField& field, uint64_t count) {
     return done;
 }
 
+// A conversion may run the script's own code, which may shorten the list.
+bool StillHolds(const NodeField& field, uint64_t index) {
+    return index < ElementCount(field);
+}
+
+// A value of its own holding the element the view shows now. The list being changed holds the place's newest
+// element, also for a view read through another copy of the same node's list (reading that copy would take
+// the whole list again), unless that copy holds a change of its own not handed yet.
+std::shared_ptr<V8FieldValue> DetachedElement(const V8ObjectRecord& view, const NodeField& list, uint64_t place) {
+    const V8FieldValue& own = *view.value;
+    const NodeField& source = own.field && own.pending && own.field->GetType() == list.GetType() ? *own.field : list;
+    const auto i = static_cast<size_t>(place);
+    if (view.typeCode == FieldCode::SFNode) {
+        auto value = NewFieldValue();
+        if (source.GetType() == FieldCode::MFNode)
+            value->node = static_cast<const MFGenericNode&>(source).GetNode(place);
+        return value;
+    }
+    // The view may belong to another script's engine: its value is that engine's.
+    std::shared_ptr<V8FieldValue> value = NewFieldValue(*view.engine, view.typeCode);
+    if (!value->field || !StillHolds(source, place))
+        return value;
+    if (view.typeCode == FieldCode::SFImage) {
+        static_cast<SF<PixelImage>&>(*value->field).GetValue() =
+            static_cast<const MF<PixelImage>&>(source).GetValue()[i];
+        return value;
+    }
+    double components[16];
+    int count = 0;
+    if (ReadComponents(const_cast<NodeField*>(&source), static_cast<int64_t>(place), view.typeCode, components, count))
+        WriteComponents(value->field.get(), -1, view.typeCode, components, 0, count);
+    return value;
+}
+
+// The places from `first` to before `end` are about to change: the views of them keep what they show.
+void DetachViews(const V8FieldValue* list, const NodeField& field, uint64_t first, uint64_t end) {
+    if (!list)
+        return;
+    for (V8ObjectRecord* view : V8ElementViews::Take(*list, first, end)) {
+        view->value = DetachedElement(*view, field, static_cast<uint64_t>(view->element));
+        view->element = -1;
+    }
+}
+
 template <class T> Store StoreIfChanged(T& slot, const T& value) {
     if (slot == value)
         return Store::Unchanged;
@@ -82,14 +127,11 @@ Store StoreNumber(double& slot, double value) {
     return StoreIfChanged(slot, value);
 }
 
-// A conversion may run the script's own code, which may shorten the list.
-bool StillHolds(const NodeField& field, uint64_t index) {
-    return index < ElementCount(field);
-}
-
 // Stores one element of a list that already holds it. Failed stores nothing (a value of the wrong kind, a
-// conversion that threw); Unchanged means the element held that value already.
-Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::Local<v8::Value> value) {
+// conversion that threw); Unchanged means the element held that value already. The views of the place that
+// `list` counts let go of it before it takes another element.
+Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::Local<v8::Value> value,
+                 const V8FieldValue* list = nullptr) {
     v8::Isolate* isolate = engine.GetIsolate();
     v8::Local<v8::Context> context = engine.GetContext();
     const int code = field.GetType();
@@ -142,6 +184,7 @@ Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::
         const PixelImage* source = record && record->typeCode == FieldCode::SFImage ? V8ImageOf(*record) : nullptr;
         if (!source || !StillHolds(field, index))
             return Store::Failed;
+        DetachViews(list, field, index, index + 1);
         static_cast<MF<PixelImage>&>(field).GetValue()[i] = *source;
         return Store::Stored;
     }
@@ -150,7 +193,13 @@ Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::
         NodeBase* node = nullptr;
         if (!V8NodeOf(value, node))
             return Store::Failed;
-        return static_cast<MFGenericNode&>(field).SetNodeAt(index, node) ? Store::Stored : Store::Failed;
+        // The views of a place that held another node keep it; those of an empty place name the node now put
+        // there, as nothing was held.
+        auto& nodes = static_cast<MFGenericNode&>(field);
+        const NodeBase* old = nodes.GetNode(index);
+        if (old && old != node)
+            DetachViews(list, field, index, index + 1);
+        return nodes.SetNodeAt(index, node) ? Store::Stored : Store::Failed;
     }
     default: break;
     }
@@ -170,6 +219,7 @@ Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::
         same = current[c] == components[c];
     if (same)
         return Store::Unchanged;
+    DetachViews(list, field, index, index + 1);
     return WriteComponents(&field, static_cast<int64_t>(index), elementCode, components, 0, count) ? Store::Stored
                                                                                                   : Store::Failed;
 }
@@ -270,8 +320,10 @@ void SetLength(v8::Local<v8::Name>, v8::Local<v8::Value> value, const v8::Proper
         return;
     }
     const auto count = static_cast<uint64_t>(length);
-    if (count == ElementCount(*field))
+    const uint64_t before = ElementCount(*field);
+    if (count == before)
         return;
+    DetachViews(record->value.get(), *field, count, before);
     if (!ResizeField(*field, count)) {
         ThrowRange(info.GetIsolate(), "Invalid array length");
         return;
@@ -307,7 +359,7 @@ void SetElementCallback(uint32_t index, v8::Local<v8::Value> value, const v8::Pr
             return;
         record->engine->ValueChanged(*record->value);
     }
-    if (SetElement(*record->engine, *field, index, value) == Store::Stored)
+    if (SetElement(*record->engine, *field, index, value, record->value.get()) == Store::Stored)
         record->engine->ValueChanged(*record->value);
 }
 
@@ -376,6 +428,7 @@ v8::Local<v8::Value> ElementToV8(V8EngineWrapper& engine, const std::shared_ptr<
                                                     field.GetType() - FieldCode::MultipleOffset);
     if (object.IsEmpty())
         return v8::Undefined(isolate);
+    V8ElementViews::Add(*value, *V8EngineWrapper::UnrefreshedRecordOf(object));
     return object;
 }
 
@@ -391,6 +444,8 @@ v8::Local<v8::Value> NodePlaceToV8(V8EngineWrapper& engine, const V8FieldValue& 
     v8::Local<v8::Object> object = engine.WrapValue(place, static_cast<int64_t>(index), FieldCode::SFNode);
     if (object.IsEmpty())
         return v8::Undefined(engine.GetIsolate());
+    // Counted with the node's list, as the copy's own element views are.
+    V8ElementViews::Add(copy, *V8EngineWrapper::UnrefreshedRecordOf(object));
     return object;
 }
 

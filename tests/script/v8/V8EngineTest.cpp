@@ -208,7 +208,8 @@ TEST_F(V8EngineTest, ValueClassesConvertFormatAndRefuseBadLengths) {
                      "refused 6\n"
                      "Index Out Of Bounds\n"
                      "Cannot call constructor as function\n"
-                     "undefined undefined\n");
+                     // An element held keeps its value when the list is cut short.
+                     "1 1 1 1\n");
 }
 
 TEST_F(V8EngineTest, ArgumentObjectsOutliveTheirCall) {

@@ -67,8 +67,8 @@ TEST(V8Worlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
 }
 
 // An MFNode element reads as an SFNode view of its place, not as null, also where the place holds no node
-// (MFNode elements are element views like those of every other list of objects); a view names what its
-// place holds when it is used.
+// (MFNode elements are element views like those of every other list of objects); a view of an empty place
+// names the node put there later, one of a place the list cuts off keeps its node.
 TEST(V8Worlds, NodeListsKeepTheirEmptyPlaces) {
     const worldload::WorldLoadReport report = RunV8World("node_lists.wrl", 0.1);
     ASSERT_TRUE(report.loaded) << report.Format();
@@ -77,7 +77,8 @@ TEST(V8Worlds, NodeListsKeepTheirEmptyPlaces) {
     EXPECT_THAT(text, HasSubstr("filled Group true\n"));
     EXPECT_THAT(text, HasSubstr("kept 1 Group\n"));
     EXPECT_THAT(text, HasSubstr("grown 3 empty Shape\n"));
-    EXPECT_THAT(text, HasSubstr("placed 3\nshrunk 0 empty\n"));
+    // A view of a place the list loses keeps the node it named.
+    EXPECT_THAT(text, HasSubstr("placed 3\nshrunk 0 Group\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
@@ -112,6 +113,35 @@ TEST(V8Worlds, ListsAndImagesReadThroughANodeFollowTheField) {
     EXPECT_THAT(text, HasSubstr("stale 1 5 0 0\nelement 6 0 0 2\nwritten [6 0 0, 4 4 4]\n"));
     EXPECT_THAT(text, HasSubstr("children 0\nimage 2 1\n"));
     EXPECT_THAT(text, HasSubstr("routed [7 7 7, 8 8 8]\nafter [7 7 7, 9 9 9]\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// A swap through a held element keeps both elements, in every kind of list, read through a node (through
+// one copy of its list or two) or made by the script; an element held keeps its value once its place is given another or cut off, and until then
+// writes through it reach the list and every view of the place sees them.
+TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
+    const worldload::WorldLoadReport report = RunV8World("element_swaps.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    for (const char* line : {
+             "node list 2 1 3 / 2 1 3\n",
+             // The element held through one copy of a node's list, the swap made through another.
+             "two copies 1 2 3\n",
+             "made nodes 3 2 1\n",
+             "vectors [3 0 0, 2 0 0, 1 0 0] / [3 0 0, 2 0 0, 1 0 0]\n",
+             "rotations [0 1 0 2, 1 0 0 1]\n",
+             "strings [ b, a, c ]\n",
+             "images 2 1\n",
+             // Writes through held elements and reads of them while they have their place.
+             "through 5 6 0 / 5 6 0\n",
+             // Replaced, the held element is a value of its own: writing it leaves the list alone.
+             "replaced 7 7 7 / 8 0 0\n",
+             "cut 3 0 0 1\n",
+             "regrown 0 0 0 / 3 0 0\n",
+             // A node held keeps the node alive after the list let go of it.
+             "kept node 2 Transform\n",
+         })
+        EXPECT_THAT(text, HasSubstr(line));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
@@ -362,7 +392,8 @@ TEST(V8Worlds, ImageAndMatrixClasses) {
              "8\n4 2 2 1\n0x01 0x02\n0x03 0x04\n1\n99\n2 1\n",
              "RangeError: Image size out of range\n-1\nRangeError: Image size out of range\n",
              "3 [ 2 2 1\n0x63 0x02\n0x03 0x04, 2 2 2\n0x0063 0x0002\n0x0003 0x0004, 0 0 0 ] 2\n",
-             "undefined undefined\n2\n41 41 9\n",
+             // An element held keeps its image when the list is cut short.
+             "2 2 2 1\n0x63 0x02\n0x03 0x04\n2\n41 41 9\n",
              "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1|1 2 0 0 0 0 0 0 0|nan 5 0 0 0 0 0 0 0|2 0 0 0 2 0 0 0 2\n",
              "7,8,9 3\nIndex Out Of Bounds\n1,2,3\n",
              "1 0 0 0 1 0 0 0 1\n1 0 0 0 1 0 3 4 1\nnan nan nan nan nan nan nan nan nan\n",

@@ -1,0 +1,119 @@
+#include "script/v8/V8ElementViews.h"
+
+#include <functional>
+#include <unordered_map>
+
+#include "script/v8/V8FieldObjects.h"
+
+namespace core {
+
+namespace {
+
+// A list: a node's field for its copies, else the value itself. Views keep what the key names alive (a copy
+// and a place of a node's list hold the node, an element view its value).
+struct ListKey {
+    const void* owner = nullptr;
+    uint32_t field = 0;
+    bool operator==(const ListKey&) const = default;
+};
+
+struct ListKeyHash {
+    size_t operator()(const ListKey& key) const {
+        return std::hash<const void*>()(key.owner) ^ (static_cast<size_t>(key.field) * 0x9e3779b97f4a7c15ull);
+    }
+};
+
+using Places = std::unordered_map<uint64_t, V8ObjectRecord*>;
+
+std::unordered_map<ListKey, Places, ListKeyHash>& Lists() {
+    thread_local std::unordered_map<ListKey, Places, ListKeyHash> lists;
+    return lists;
+}
+
+ListKey KeyOf(const V8FieldValue& list) {
+    if (list.writeBackNode)
+        return {list.writeBackNode.Get(), list.writeBackIndex};
+    return {&list, 0};
+}
+
+ListKey KeyOf(const V8ObjectRecord& view) {
+    return {view.viewedList, view.viewedField};
+}
+
+// Takes the views of one place out.
+void TakeChain(Places& places, Places::iterator found, std::vector<V8ObjectRecord*>& taken) {
+    for (V8ObjectRecord *view = found->second, *next = nullptr; view; view = next) {
+        next = view->placeNext;
+        view->viewedList = nullptr;
+        view->placePrevious = view->placeNext = nullptr;
+        taken.push_back(view);
+    }
+    places.erase(found);
+}
+
+} // namespace
+
+namespace V8ElementViews {
+
+void Add(const V8FieldValue& list, V8ObjectRecord& view) {
+    const ListKey key = KeyOf(list);
+    V8ObjectRecord*& head = Lists()[key][static_cast<uint64_t>(view.element)];
+    view.viewedList = key.owner;
+    view.viewedField = key.field;
+    view.placePrevious = nullptr;
+    view.placeNext = head;
+    if (head)
+        head->placePrevious = &view;
+    head = &view;
+}
+
+void Remove(V8ObjectRecord& view) {
+    if (!view.viewedList)
+        return;
+    if (view.placeNext)
+        view.placeNext->placePrevious = view.placePrevious;
+    if (view.placePrevious) {
+        view.placePrevious->placeNext = view.placeNext;
+    } else {
+        auto& lists = Lists();
+        const auto list = lists.find(KeyOf(view));
+        const auto place = list->second.find(static_cast<uint64_t>(view.element));
+        if (view.placeNext)
+            place->second = view.placeNext;
+        else if (list->second.size() == 1)
+            lists.erase(list);
+        else
+            list->second.erase(place);
+    }
+    view.viewedList = nullptr;
+    view.placePrevious = view.placeNext = nullptr;
+}
+
+std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint64_t end) {
+    std::vector<V8ObjectRecord*> taken;
+    auto& lists = Lists();
+    const auto found = lists.find(KeyOf(list));
+    if (found == lists.end() || first >= end)
+        return taken;
+    Places& places = found->second;
+    // Whichever is fewer: the places that change, or the places that have views.
+    if (end - first <= places.size()) {
+        for (uint64_t place = first; place < end; ++place)
+            if (const auto at = places.find(place); at != places.end())
+                TakeChain(places, at, taken);
+    } else {
+        for (auto at = places.begin(); at != places.end();) {
+            const auto next = std::next(at);
+            if (at->first >= first && at->first < end)
+                TakeChain(places, at, taken);
+            at = next;
+        }
+    }
+    if (places.empty())
+        lists.erase(found);
+    return taken;
+}
+
+} // namespace V8ElementViews
+
+} // namespace core
