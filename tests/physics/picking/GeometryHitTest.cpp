@@ -8,6 +8,8 @@
 #include "render/caches/ElevationGridMesh.h"
 #include "render/caches/ElevationGridRenderFlags.h"
 #include "render/caches/GeometryRenderFlags.h"
+#include "render/opengl/RenderBackend.h"
+#include "render/opengl/caches/GeometryRenderCaches.h"
 #include "render/opengl/caches/GeometryInputs.h"
 #include "render/opengl/caches/MeshInputs.h"
 
@@ -426,6 +428,54 @@ TEST(GeometryHitTest, AGridHitReadsTheNormalsTheGridIsDrawnWith) {
         if (c.normal.x != kUnchecked)
             runtimetest::ExpectNear(world.Visitor().hitNormal, c.normal, 1e-2f);
     }
+}
+
+// Keeps nothing: enough for a cache to build and upload its arrays.
+class DiscardingBackend : public core::RenderBackend {
+public:
+    void BeginFrame() override {}
+    void EndFrame() override {}
+    Handle CreateBuffer(const void*, size_t) override { return ++next; }
+    Handle CreateTexture(const TextureImage&) override { return 0; }
+    Handle CreateProgram(const ProgramSource&, std::string&) override { return 0; }
+    Handle CreateTarget(int32_t, int32_t, bool) override { return 0; }
+    void Submit(const std::vector<DrawCommand>&) override {}
+    bool ReadTargetRgb(Handle, int32_t&, int32_t&, std::vector<uint8_t>&) override { return false; }
+    void Release(Resource, Handle) override {}
+    Handle next = 0;
+};
+
+// Probed straight down, a grid follows its own cache: the normals of its last drawing while its heights
+// stand, the face's once they change, the new drawing's after it, the face's again once the cache is
+// gone, and up from a drawing without light.
+TEST(GeometryHitTest, AGridProbedStraightDownFollowsItsDrawing) {
+    picktest::PickWorld world("Shape { geometry DEF G ElevationGrid { xDimension 3 zDimension 3 "
+                              "height [ 0 1 0, 0 1 0, 0 1 0 ] creaseAngle 3 } }\n");
+    auto& grid = static_cast<core::ElevationGrid&>(*world.env.Node("G"));
+    DiscardingBackend backend;
+    core::GeometryDrawState lit;
+    auto draw = [&](const core::GeometryDrawState& state) {
+        ASSERT_NE(core::UpdateGeometryCache(grid, backend, state), nullptr);
+    };
+    auto probe = [&](Vec3<float> expected) {
+        ASSERT_TRUE(world.Cast({0.5f, 5, 1.5f}, {0, -1, 0}, false));
+        runtimetest::ExpectNear(world.Visitor().hitNormal, expected, 1e-4f);
+    };
+    const float half = std::sqrt(0.5f), fifth = 1.0f / std::sqrt(5.0f);
+    draw(lit);
+    // Halfway between the edge's normal and the ridge's upright one.
+    probe({-0.5f * half, 0.5f + 0.5f * half, 0});
+    core::MF<float> steeper(std::vector<float>{0, 2, 0, 0, 2, 0, 0, 2, 0});
+    grid.SetSetHeight(&steeper);
+    probe({-2 * fifth, fifth, 0});
+    draw(lit);
+    probe({-fifth, 0.5f + 0.5f * fifth, 0});
+    grid.SetRenderCache(nullptr);
+    probe({-2 * fifth, fifth, 0});
+    core::GeometryDrawState unlit;
+    unlit.lighting = false;
+    draw(unlit);
+    probe({0, 1, 0});
 }
 
 // An edited mesh is picked as it now stands, not as the first pick saw it.
