@@ -308,6 +308,9 @@ const PickMesh* PickMeshSource::Update(NodeBase& node) {
     const uint16_t type = node.GetNodeType();
     m_fingerprint.AddValue(type);
     m_drawnTexCoords = false;
+    // The kinds that report face normals say so below; the others blend, whatever node was here before.
+    m_mesh.faceNormals = false;
+    m_mesh.clockwiseFront = false;
     bool rebuilt = false;
     switch (type) {
     case NodeTypeIndexedFaceSet: rebuilt = FaceSetMesh(static_cast<IndexedFaceSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
