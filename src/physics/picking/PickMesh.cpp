@@ -74,6 +74,7 @@ bool IntersectTriangle(const Vec3<float>& o, const Vec3<float>& d, const Vec3<fl
 void PickMesh::Clear() {
     positions.clear();
     normals.clear();
+    triangleFaceNormals.clear();
     texCoords.clear();
     triangles.clear();
     m_tree.clear();
@@ -205,6 +206,9 @@ bool PickMesh::_TestTriangle(uint32_t triangle, const Vec3<float>& o, const Vec3
     hit.point = o + d * t;
     if (!normals.empty() && !faceNormals) {
         hit.normal = normals[tri[0]] * w + normals[tri[1]] * u + normals[tri[2]] * v;
+    } else if (faceNormals && triangle < triangleFaceNormals.size() &&
+               triangleFaceNormals[triangle].Length() > 0.0f) {
+        hit.normal = triangleFaceNormals[triangle];
     } else {
         hit.normal = (v1 - v0).Cross(v2 - v0);
         if (clockwiseFront || sides == Sides::Clockwise)

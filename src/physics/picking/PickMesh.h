@@ -55,6 +55,9 @@ public:
     bool faceNormals = false;
     // The faces' fronts are their clockwise sides.
     bool clockwiseFront = false;
+    // With faceNormals, the normal each triangle's face reports where the faces are more than the
+    // triangles (unit long, turned to the front); empty, or zero for a triangle, where it reports its own.
+    std::vector<Vec3<float>> triangleFaceNormals;
 
 private:
     struct TreeNode {

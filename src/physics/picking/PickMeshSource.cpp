@@ -18,6 +18,7 @@
 #include "render/caches/ComposedTriangleMesh.h"
 #include "render/caches/ElevationGridMesh.h"
 #include "render/caches/ExtrusionMesh.h"
+#include "render/caches/FaceList.h"
 #include "render/caches/GeometryArrays.h"
 #include "render/caches/GeometryRenderFlags.h"
 #include "render/caches/IndexedFaceSetMesh.h"
@@ -112,6 +113,35 @@ bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, 
     return true;
 }
 
+// The normal each fan triangle of a face set reports when its faces are shaded one normal each: its
+// face's normal at the last corner but one, from that corner's two neighbours, unit long and turned to
+// the face's front, so every point of a face that is not flat reports the same normal. Empty for a set
+// the triangulator cut; zero for a face whose corner there is straight (its triangles report their own).
+std::vector<Vec3<float>> FanFaceNormals(const IndexedFaceSetInput& input, const IndexedFaceSetMesh& built,
+                                        size_t triangleCount) {
+    std::vector<Vec3<float>> normals;
+    if (built.GetForm() == IndexedFaceSetMesh::Form::Tessellated)
+        return normals;
+    const FaceList faces(input.coordIndex, input.points.size());
+    if (faces.TriangleCount() != triangleCount)
+        return normals;
+    normals.reserve(triangleCount);
+    for (size_t f = 0; f < faces.FaceCount(); ++f) {
+        const std::span<const int32_t> corners = faces.Corners(f);
+        const size_t n = corners.size();
+        if (n < 3)
+            continue;
+        auto corner = [&](size_t k) { return input.points[static_cast<size_t>(input.coordIndex[corners[k]])]; };
+        Vec3<float> normal = (corner(n - 1) - corner(n - 2)).Cross(corner(0) - corner(n - 2));
+        if (!input.ccw)
+            normal = -normal;
+        if (normal.Length() > 0.0f)
+            normal.Normalize();
+        normals.insert(normals.end(), n - 2, normal);
+    }
+    return normals;
+}
+
 bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMesh& mesh,
                  PickMesh::Sides& sides, bool& drawnTexCoords) {
     drawnTexCoords = HoldsTexCoords(node.GetRenderCache());
@@ -137,6 +167,7 @@ bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMes
     built.Build(input, true, &PickTriangulator(), node.GetBrowserContext());
     mesh.Clear();
     mesh.AddArrays(built.Arrays());
+    mesh.triangleFaceNormals = FanFaceNormals(input, built, mesh.TriangleCount());
     sides = SidesOf(solid, input.ccw);
     return true;
 }

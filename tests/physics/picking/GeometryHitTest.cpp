@@ -353,6 +353,8 @@ TEST(GeometryHitTest, OfTwoTrianglesAtTheSameDistanceTheLaterSuppliesTheTextureC
 TEST(GeometryHitTest, TheNormalOfAMeshHitIsTheOneItIsDrawnWith) {
     const std::string triangle = "coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] }";
     const std::string sideways = "normal Normal { vector [ 1 0 0, 1 0 0, 1 0 0 ] }";
+    const std::string warped = "coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 1, 0 1 0 ] }";
+    const float half = std::sqrt(0.5f);
     struct Case {
         std::string geometry;
         Drawn drawn;
@@ -379,6 +381,14 @@ TEST(GeometryHitTest, TheNormalOfAMeshHitIsTheOneItIsDrawnWith) {
          {0, 0, -5}, {0, 0, 1}, {0, 0, -1}},
         // Turned inside out, a sweep is hit within, on a face whose front looks inwards.
         {"Extrusion { ccw FALSE }", Drawn::Never, {5, 0.5f, 0}, {-1, 0, 0}, {1, 0, 0}},
+        // A face that is not flat reports one normal over all of it, that of its last corner but one;
+        // where that corner is straight, the normal of the triangle hit.
+        {"IndexedFaceSet { coordIndex [ 0 1 2 3 ] " + warped + " }", Drawn::Never, {0.8f, 0.2f, 5}, {0, 0, -1},
+         {-half, 0, half}},
+        {"IndexedFaceSet { normalPerVertex FALSE coordIndex [ 0 1 2 3 ] " + warped + " }", Drawn::Lit,
+         {0.8f, 0.2f, 5}, {0, 0, -1}, {-half, 0, half}},
+        {"IndexedFaceSet { coordIndex [ 0 1 2 3 ] coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0.5 0.5 0 ] } }",
+         Drawn::Never, {0.8f, 0.2f, 5}, {0, 0, -1}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.geometry << " drawn " << static_cast<int>(c.drawn));
