@@ -8,10 +8,10 @@
 #include "render/caches/ElevationGridMesh.h"
 #include "render/caches/ElevationGridRenderFlags.h"
 #include "render/caches/GeometryRenderFlags.h"
-#include "render/opengl/RenderBackend.h"
 #include "render/opengl/caches/GeometryRenderCaches.h"
 #include "render/opengl/caches/GeometryInputs.h"
 #include "render/opengl/caches/MeshInputs.h"
+#include "support/CountingBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -440,21 +440,6 @@ TEST(GeometryHitTest, AGridHitReadsTheNormalsTheGridIsDrawnWith) {
     }
 }
 
-// Keeps nothing: enough for a cache to build and upload its arrays.
-class DiscardingBackend : public core::RenderBackend {
-public:
-    void BeginFrame() override {}
-    void EndFrame() override {}
-    Handle CreateBuffer(const void*, size_t) override { return ++next; }
-    Handle CreateTexture(const TextureImage&) override { return 0; }
-    Handle CreateProgram(const ProgramSource&, std::string&) override { return 0; }
-    Handle CreateTarget(int32_t, int32_t, bool) override { return 0; }
-    void Submit(const std::vector<DrawCommand>&) override {}
-    bool ReadTargetRgb(Handle, int32_t&, int32_t&, std::vector<uint8_t>&) override { return false; }
-    void Release(Resource, Handle) override {}
-    Handle next = 0;
-};
-
 // Probed straight down, a grid follows its own cache: the normals of its last drawing while its heights
 // stand, the face's once they change, the new drawing's after it, the face's again once the cache is
 // gone, and up from a drawing without light.
@@ -462,7 +447,7 @@ TEST(GeometryHitTest, AGridProbedStraightDownFollowsItsDrawing) {
     picktest::PickWorld world("Shape { geometry DEF G ElevationGrid { xDimension 3 zDimension 3 "
                               "height [ 0 1 0, 0 1 0, 0 1 0 ] creaseAngle 3 } }\n");
     auto& grid = static_cast<core::ElevationGrid&>(*world.env.Node("G"));
-    DiscardingBackend backend;
+    testsupport::CountingBackend backend;
     core::GeometryDrawState lit;
     auto draw = [&](const core::GeometryDrawState& state) {
         ASSERT_NE(core::UpdateGeometryCache(grid, backend, state), nullptr);

@@ -13,6 +13,7 @@
 #include "render/opengl/RenderBackend.h"
 #include "render/opengl/caches/GeometryRenderCaches.h"
 #include "render/opengl/caches/MeshBuffers.h"
+#include "support/CountingBackend.h"
 
 namespace {
 
@@ -21,21 +22,7 @@ using core::NodeBase;
 
 const fs::path kCorpus = fs::path(KELVRA_CORPUS_DIR);
 
-// Hands out buffer names and checks nothing else: the caches' own work is what is under test.
-class CountingBackend : public core::RenderBackend {
-public:
-    void BeginFrame() override {}
-    void EndFrame() override {}
-    Handle CreateBuffer(const void*, size_t) override { return ++next; }
-    Handle CreateTexture(const TextureImage&) override { return ++next; }
-    Handle CreateProgram(const ProgramSource&, std::string&) override { return 0; }
-    Handle CreateTarget(int32_t, int32_t, bool) override { return 0; }
-    void Submit(const std::vector<DrawCommand>&) override {}
-    bool ReadTargetRgb(Handle, int32_t&, int32_t&, std::vector<uint8_t>&) override { return false; }
-    void Release(Resource, Handle) override {}
-
-    Handle next = 0;
-};
+using testsupport::CountingBackend;
 
 // Every node reachable through node fields, each once.
 void CollectNodes(core::NodeField* field, std::unordered_set<NodeBase*>& seen, std::vector<NodeBase*>& out) {
