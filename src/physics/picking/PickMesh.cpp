@@ -134,9 +134,17 @@ void PickMesh::AddArrays(const GeometryArrays& arrays) {
                 AddTriangle(vertex(first), vertex(first + i), vertex(first + i + 1));
             break;
         case MeshPrimitive::Quads:
+            // A quad that is not flat reports one normal over all of it: the one at its third corner.
             for (uint32_t i = 0; i + 3 < n; i += 4) {
-                AddTriangle(vertex(first + i), vertex(first + i + 1), vertex(first + i + 2));
-                AddTriangle(vertex(first + i), vertex(first + i + 2), vertex(first + i + 3));
+                const uint32_t q0 = vertex(first + i), q1 = vertex(first + i + 1), q2 = vertex(first + i + 2),
+                               q3 = vertex(first + i + 3);
+                AddTriangle(q0, q1, q2);
+                AddTriangle(q0, q2, q3);
+                triangleFaceNormals.resize(TriangleCount());
+                if (std::max({q0, q1, q2, q3}) < positions.size()) {
+                    const Vec3<float> normal = (positions[q3] - positions[q2]).Cross(positions[q1] - positions[q2]);
+                    triangleFaceNormals[TriangleCount() - 2] = triangleFaceNormals[TriangleCount() - 1] = normal;
+                }
             }
             break;
         default:
@@ -206,11 +214,10 @@ bool PickMesh::_TestTriangle(uint32_t triangle, const Vec3<float>& o, const Vec3
     hit.point = o + d * t;
     if (!normals.empty() && !faceNormals) {
         hit.normal = normals[tri[0]] * w + normals[tri[1]] * u + normals[tri[2]] * v;
-    } else if (faceNormals && triangle < triangleFaceNormals.size() &&
-               triangleFaceNormals[triangle].Length() > 0.0f) {
-        hit.normal = triangleFaceNormals[triangle];
     } else {
-        hit.normal = (v1 - v0).Cross(v2 - v0);
+        const bool ofFace = faceNormals && triangle < triangleFaceNormals.size() &&
+                            triangleFaceNormals[triangle].Length() > 0.0f;
+        hit.normal = ofFace ? triangleFaceNormals[triangle] : (v1 - v0).Cross(v2 - v0);
         if (clockwiseFront || sides == Sides::Clockwise)
             hit.normal = -hit.normal;
         if (hit.normal.Length() > 0.0f)

@@ -55,8 +55,9 @@ public:
     bool faceNormals = false;
     // The faces' fronts are their clockwise sides.
     bool clockwiseFront = false;
-    // With faceNormals, the normal each triangle's face reports where the faces are more than the
-    // triangles (unit long, turned to the front); empty, or zero for a triangle, where it reports its own.
+    // With faceNormals, the normal of each triangle's face where the faces are more than the triangles
+    // (a quad's, a face set's polygon's), pointing where the counter-clockwise one does; empty, or zero
+    // for a triangle, where it reports its own.
     std::vector<Vec3<float>> triangleFaceNormals;
 
 private:

@@ -114,9 +114,9 @@ bool ComposedSetMesh(T& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, 
 }
 
 // The normal each fan triangle of a face set reports when its faces are shaded one normal each: its
-// face's normal at the last corner but one, from that corner's two neighbours, unit long and turned to
-// the face's front, so every point of a face that is not flat reports the same normal. Empty for a set
-// the triangulator cut; zero for a face whose corner there is straight (its triangles report their own).
+// face's normal at the last corner but one, from that corner's two neighbours, so every point of a face
+// that is not flat reports the same normal. Empty for a set the triangulator cut; zero for a face whose
+// corner there is straight (its triangles report their own).
 std::vector<Vec3<float>> FanFaceNormals(const IndexedFaceSetInput& input, const IndexedFaceSetMesh& built,
                                         size_t triangleCount) {
     std::vector<Vec3<float>> normals;
@@ -132,12 +132,7 @@ std::vector<Vec3<float>> FanFaceNormals(const IndexedFaceSetInput& input, const 
         if (n < 3)
             continue;
         auto corner = [&](size_t k) { return input.points[static_cast<size_t>(input.coordIndex[corners[k]])]; };
-        Vec3<float> normal = (corner(n - 1) - corner(n - 2)).Cross(corner(0) - corner(n - 2));
-        if (!input.ccw)
-            normal = -normal;
-        if (normal.Length() > 0.0f)
-            normal.Normalize();
-        normals.insert(normals.end(), n - 2, normal);
+        normals.insert(normals.end(), n - 2, (corner(n - 1) - corner(n - 2)).Cross(corner(0) - corner(n - 2)));
     }
     return normals;
 }

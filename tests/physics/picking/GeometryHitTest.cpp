@@ -354,7 +354,7 @@ TEST(GeometryHitTest, TheNormalOfAMeshHitIsTheOneItIsDrawnWith) {
     const std::string triangle = "coord Coordinate { point [ -1 -1 0, 1 -1 0, 0 1 0 ] }";
     const std::string sideways = "normal Normal { vector [ 1 0 0, 1 0 0, 1 0 0 ] }";
     const std::string warped = "coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 1, 0 1 0 ] }";
-    const float half = std::sqrt(0.5f);
+    const float half = std::sqrt(0.5f), third = 1.0f / std::sqrt(3.0f);
     struct Case {
         std::string geometry;
         Drawn drawn;
@@ -389,6 +389,9 @@ TEST(GeometryHitTest, TheNormalOfAMeshHitIsTheOneItIsDrawnWith) {
          {0.8f, 0.2f, 5}, {0, 0, -1}, {-half, 0, half}},
         {"IndexedFaceSet { coordIndex [ 0 1 2 3 ] coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0.5 0.5 0 ] } }",
          Drawn::Never, {0.8f, 0.2f, 5}, {0, 0, -1}, {0, 0, 1}},
+        // A quad that is not flat: the normal at its third corner.
+        {"IndexedQuadSet { index [ 0 1 2 3 ] " + warped + " }", Drawn::Never, {0.8f, 0.2f, 5}, {0, 0, -1},
+         {-third, -third, third}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.geometry << " drawn " << static_cast<int>(c.drawn));
