@@ -298,6 +298,28 @@ TEST_F(V8EngineTest, AScriptPastV8sLimitInsideABuiltinIsStoppedAndTheProcessGoes
     ExpectANewScriptRuns(limits);
 }
 
+// V8's own limit, by default, leaves the cap's check to come soon enough: after a huge fill has been stopped,
+// a script that keeps small texts is stopped near the cap, not once it holds gigabytes (five million of these
+// texts hold some 350 MB).
+TEST_F(V8EngineTest, AScriptGrowingAfterAStoppedFillIsStoppedNearTheCap) {
+    V8ScriptLimits limits;
+    limits.maxHeapMegabytes = 16;
+    limits.maxRunSeconds = 120;
+    SPtr<OScriptBase> filler =
+        Engine("function initialize() { var a = []; for (;;) a.push(new Array(10000000).fill(1)); }", {}, limits);
+    ASSERT_TRUE(filler);
+    EXPECT_FALSE(filler->Initialize());
+    SPtr<OScriptBase> texts = Engine("function initialize() { var a = [];\n"
+                                     "  for (;;) { a.push('x' + a.length + 'yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy');\n"
+                                     "    if (a.length == 5000000) print('five million texts'); } }",
+                                     {}, limits);
+    ASSERT_TRUE(texts);
+    EXPECT_FALSE(texts->Initialize());
+    const std::string stopped = "WARNING: Script stopped: it used more than 16 MB of memory (in function initialize, "
+                                "in script starting at line 40 in world.wrl)\n";
+    EXPECT_EQ(Log(), stopped + stopped);
+}
+
 // Many scripts, none past its share, that together near V8's own limit make every script slow: the log
 // says so once.
 TEST_F(V8EngineTest, ScriptsNearTheHeapsLimitAreSaidOnce) {
