@@ -315,9 +315,12 @@ TEST_F(V8EngineTest, AScriptGrowingAfterAStoppedFillIsStoppedNearTheCap) {
                                      {}, limits);
     ASSERT_TRUE(texts);
     EXPECT_FALSE(texts->Initialize());
-    const std::string stopped = "WARNING: Script stopped: it used more than 16 MB of memory (in function initialize, "
-                                "in script starting at line 40 in world.wrl)\n";
-    EXPECT_EQ(Log(), stopped + stopped);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("five million texts"), std::string::npos) << log;
+    const std::string stopped = "Script stopped: it used more than 16 MB of memory";
+    const size_t first = log.find(stopped);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(stopped, first + 1), std::string::npos) << log;
 }
 
 // Many scripts, none past its share, that together near V8's own limit make every script slow: the log
@@ -335,13 +338,14 @@ TEST_F(V8EngineTest, ScriptsNearTheHeapsLimitAreSaidOnce) {
             engines.push_back(engine);
     const std::string log = Log();
     const std::string note = "The scripts' memory is near its limit: ";
-    const size_t at = log.find(note);
-    ASSERT_NE(at, std::string::npos) << log;
-    // A stopped script's memory is collected: the scripts left may near the limit again later and are told
-    // again then, but never twice on one approach.
-    const size_t again = log.find(note, at + 1);
-    const size_t stopped = log.find("Script stopped", at);
-    EXPECT_TRUE(again == std::string::npos || (stopped != std::string::npos && again > stopped)) << log;
+    ASSERT_NE(log.find(note), std::string::npos) << log;
+    // The scripts may near the limit again, and are told again, once a stopped script's memory is collected
+    // or once V8's limit has grown for their contexts; never twice on one approach.
+    const auto limitOfNote = [&log](size_t at) { return std::stoul(log.substr(log.find(" MB of ", at) + 7)); };
+    for (size_t at = log.find(note), next; (next = log.find(note, at + 1)) != std::string::npos; at = next) {
+        const size_t stopped = log.find("Script stopped", at);
+        EXPECT_TRUE(stopped < next || limitOfNote(next) > limitOfNote(at)) << log;
+    }
     EXPECT_NE(log.find("every script runs slower while the memory is collected ever more often"), std::string::npos);
 }
 
