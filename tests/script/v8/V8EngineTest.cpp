@@ -49,6 +49,19 @@ protected:
         EXPECT_EQ(Log(), "next\n");
     }
 
+    // A script whose fill of a huge array runs past the cap inside the builtin is stopped for its memory.
+    void ExpectAFillStopped(const V8ScriptLimits& limits) {
+        SPtr<OScriptBase> filler =
+            Engine("function initialize() { var a = []; for (;;) a.push(new Array(10000000).fill(1)); }", {}, limits);
+        ASSERT_TRUE(filler);
+        EXPECT_FALSE(filler->Initialize());
+        EXPECT_NE(Log().find(StoppedForMemory(limits)), std::string::npos);
+    }
+
+    static std::string StoppedForMemory(const V8ScriptLimits& limits) {
+        return "Script stopped: it used more than " + std::to_string(limits.maxHeapMegabytes) + " MB of memory";
+    }
+
     template <class F> F* Output(OScriptBase& engine, const std::string& name, int type) {
         bool changed = false;
         m_outputs.emplace_back(engine.GetChangedOutput(name, type, changed));
@@ -289,12 +302,7 @@ TEST_F(V8EngineTest, AScriptPastV8sLimitInsideABuiltinIsStoppedAndTheProcessGoes
     V8ScriptLimits limits;
     limits.maxHeapMegabytes = 16;
     limits.heapCeilingMegabytes = 16;
-    SPtr<OScriptBase> filler =
-        Engine("function initialize() { var a = []; for (;;) a.push(new Array(10000000).fill(1)); }", {}, limits);
-    ASSERT_TRUE(filler);
-    EXPECT_FALSE(filler->Initialize());
-    EXPECT_NE(Log().find("Script stopped: it used more than 16 MB of memory"), std::string::npos);
-
+    ExpectAFillStopped(limits);
     ExpectANewScriptRuns(limits);
 }
 
@@ -305,10 +313,7 @@ TEST_F(V8EngineTest, AScriptGrowingAfterAStoppedFillIsStoppedNearTheCap) {
     V8ScriptLimits limits;
     limits.maxHeapMegabytes = 16;
     limits.maxRunSeconds = 120;
-    SPtr<OScriptBase> filler =
-        Engine("function initialize() { var a = []; for (;;) a.push(new Array(10000000).fill(1)); }", {}, limits);
-    ASSERT_TRUE(filler);
-    EXPECT_FALSE(filler->Initialize());
+    ExpectAFillStopped(limits);
     SPtr<OScriptBase> texts = Engine("function initialize() { var a = [];\n"
                                      "  for (;;) { a.push('x' + a.length + 'yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy');\n"
                                      "    if (a.length == 5000000) print('five million texts'); } }",
@@ -317,10 +322,7 @@ TEST_F(V8EngineTest, AScriptGrowingAfterAStoppedFillIsStoppedNearTheCap) {
     EXPECT_FALSE(texts->Initialize());
     const std::string log = Log();
     EXPECT_EQ(log.find("five million texts"), std::string::npos) << log;
-    const std::string stopped = "Script stopped: it used more than 16 MB of memory";
-    const size_t first = log.find(stopped);
-    ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_NE(log.find(stopped, first + 1), std::string::npos) << log;
+    EXPECT_NE(log.find(StoppedForMemory(limits)), std::string::npos) << log;
 }
 
 // Many scripts, none past its share, that together near V8's own limit make every script slow: the log
