@@ -56,11 +56,6 @@ size_t HalfOfPhysicalMemory() {
     return half;
 }
 
-size_t CeilingBytes(size_t ceilingMegabytes) {
-    constexpr size_t kLeastCeilingBytes = size_t{1024} << 20;
-    return ceilingMegabytes ? ceilingMegabytes << 20 : std::max(kLeastCeilingBytes, HalfOfPhysicalMemory() / 2);
-}
-
 // How far V8's limit may grow, for the scripts' contexts or for a builtin that runs on past a stop.
 size_t GrowthBound(size_t initialLimit) {
     return std::max(HalfOfPhysicalMemory(), initialLimit + initialLimit / 2);
@@ -82,7 +77,7 @@ V8ScriptIsolate* V8ScriptIsolate::Of(v8::Isolate* isolate) {
 }
 
 V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes)
-    : m_heapMegabytes(heapMegabytes), m_ceilingBytes(CeilingBytes(ceilingMegabytes)) {
+    : m_heapMegabytes(heapMegabytes), m_ceilingBytes(ceilingMegabytes << 20) {
     StartV8();
     v8::Isolate::CreateParams params;
     const size_t cap = heapMegabytes << 20;

@@ -49,6 +49,19 @@ protected:
         EXPECT_EQ(Log(), "next\n");
     }
 
+    // A script whose fill of a huge array runs past the cap inside the builtin is stopped for its memory.
+    void ExpectAFillStopped(const V8ScriptLimits& limits) {
+        SPtr<OScriptBase> filler =
+            Engine("function initialize() { var a = []; for (;;) a.push(new Array(10000000).fill(1)); }", {}, limits);
+        ASSERT_TRUE(filler);
+        EXPECT_FALSE(filler->Initialize());
+        EXPECT_NE(Log().find(StoppedForMemory(limits)), std::string::npos);
+    }
+
+    static std::string StoppedForMemory(const V8ScriptLimits& limits) {
+        return "Script stopped: it used more than " + std::to_string(limits.maxHeapMegabytes) + " MB of memory";
+    }
+
     template <class F> F* Output(OScriptBase& engine, const std::string& name, int type) {
         bool changed = false;
         m_outputs.emplace_back(engine.GetChangedOutput(name, type, changed));
@@ -289,13 +302,27 @@ TEST_F(V8EngineTest, AScriptPastV8sLimitInsideABuiltinIsStoppedAndTheProcessGoes
     V8ScriptLimits limits;
     limits.maxHeapMegabytes = 16;
     limits.heapCeilingMegabytes = 16;
-    SPtr<OScriptBase> filler =
-        Engine("function initialize() { var a = []; for (;;) a.push(new Array(10000000).fill(1)); }", {}, limits);
-    ASSERT_TRUE(filler);
-    EXPECT_FALSE(filler->Initialize());
-    EXPECT_NE(Log().find("Script stopped: it used more than 16 MB of memory"), std::string::npos);
-
+    ExpectAFillStopped(limits);
     ExpectANewScriptRuns(limits);
+}
+
+// V8's own limit, by default, leaves the cap's check to come soon enough: after a huge fill has been stopped,
+// a script that keeps small texts is stopped near the cap, not once it holds gigabytes (five million of these
+// texts hold some 350 MB).
+TEST_F(V8EngineTest, AScriptGrowingAfterAStoppedFillIsStoppedNearTheCap) {
+    V8ScriptLimits limits;
+    limits.maxHeapMegabytes = 16;
+    limits.maxRunSeconds = 120;
+    ExpectAFillStopped(limits);
+    SPtr<OScriptBase> texts = Engine("function initialize() { var a = [];\n"
+                                     "  for (;;) { a.push('x' + a.length + 'yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy');\n"
+                                     "    if (a.length == 5000000) print('five million texts'); } }",
+                                     {}, limits);
+    ASSERT_TRUE(texts);
+    EXPECT_FALSE(texts->Initialize());
+    const std::string log = Log();
+    EXPECT_EQ(log.find("five million texts"), std::string::npos) << log;
+    EXPECT_NE(log.find(StoppedForMemory(limits)), std::string::npos) << log;
 }
 
 // Many scripts, none past its share, that together near V8's own limit make every script slow: the log
@@ -313,13 +340,14 @@ TEST_F(V8EngineTest, ScriptsNearTheHeapsLimitAreSaidOnce) {
             engines.push_back(engine);
     const std::string log = Log();
     const std::string note = "The scripts' memory is near its limit: ";
-    const size_t at = log.find(note);
-    ASSERT_NE(at, std::string::npos) << log;
-    // A stopped script's memory is collected: the scripts left may near the limit again later and are told
-    // again then, but never twice on one approach.
-    const size_t again = log.find(note, at + 1);
-    const size_t stopped = log.find("Script stopped", at);
-    EXPECT_TRUE(again == std::string::npos || (stopped != std::string::npos && again > stopped)) << log;
+    ASSERT_NE(log.find(note), std::string::npos) << log;
+    // The scripts may near the limit again, and are told again, once a stopped script's memory is collected
+    // or once V8's limit has grown for their contexts; never twice on one approach.
+    const auto limitOfNote = [&log](size_t at) { return std::stoul(log.substr(log.find(" MB of ", at) + 7)); };
+    for (size_t at = log.find(note), next; (next = log.find(note, at + 1)) != std::string::npos; at = next) {
+        const size_t stopped = log.find("Script stopped", at);
+        EXPECT_TRUE(stopped < next || limitOfNote(next) > limitOfNote(at)) << log;
+    }
     EXPECT_NE(log.find("every script runs slower while the memory is collected ever more often"), std::string::npos);
 }
 
