@@ -348,6 +348,13 @@ TEST(ScriptSnippets, AssignmentTargetIsFixedBeforeTheRightSide) {
         // What the right side changes in the same object stays.
         {"v = new SFVec3f(1, 2, 3); v[0] = (v[1] = 7, 5); v[2] += (v[0] = 4, 1); print(v)", "4 7 4"},
         {"a = new MFFloat(1, 2); a[0] = (a[1] = 3, 5); print(a)", "[5, 3]"},
+        // The subscript runs before the right side, in functions and at the top alike.
+        {"k = ''; function s() { k += 's'; return 1; } function r() { k += 'r'; return 5; } a = [0, 0]; "
+         "a[s()] = r(); a[s()] += r(); print(k + ' ' + a)",
+         "srsr 0,10"},
+        {"function t() { var a = [0, 0, 0]; var i = 0; a[i++] = i; a[i] += a.push(1); return a + ' ' + a.length; } "
+         "print(t())",
+         "1,4,0,1 4"},
     });
     // An object the right side stores elsewhere is stored as a copy taken before the write (V8 shares it).
     for (const Snippet& snippet : std::vector<Snippet>{
