@@ -982,9 +982,11 @@ bool ScriptAssignExpression::_EvaluateOnLocalMember(ScriptInterpreter& interpret
     };
     // The object is fixed before a right side that may run code: it may give the variable another one.
     // Held, it still counts as the variable's alone, so that the right side changes it in place.
+    // A right side that only reads leaves the plain store path alone, which loops run most.
+    const bool fixesObject = !self && m_valueRunsCode;
     std::optional<ScriptHeldValue> fixed;
     auto fix = [&]() {
-        if (self || !m_valueRunsCode || !locals[slot].IsObject())
+        if (!locals[slot].IsObject())
             return;
         ScriptMakeUnique(locals[slot]);
         fixed.emplace(locals[slot]);
@@ -1007,10 +1009,13 @@ bool ScriptAssignExpression::_EvaluateOnLocalMember(ScriptInterpreter& interpret
         store(value);
     };
     if (m_kind == K::Assign) {
-        fix();
-        ScriptValue value = m_value->Evaluate(interpreter);
-        storeFixed(value);
-        result = value;
+        if (fixesObject)
+            fix();
+        result = m_value->Evaluate(interpreter);
+        if (fixesObject)
+            storeFixed(result);
+        else
+            store(result);
         return true;
     }
     ScriptValue* target = memberSlot();
@@ -1028,11 +1033,15 @@ bool ScriptAssignExpression::_EvaluateOnLocalMember(ScriptInterpreter& interpret
         result = (m_kind == K::PostIncrement || m_kind == K::PostDecrement) ? number : stepped;
         return true;
     }
-    fix();
+    if (fixesObject)
+        fix();
     ScriptValue right = m_value->Evaluate(interpreter);
     if (!ScriptQuickArithmetic(_Operator(), old, right, result))
         result = interpreter.BinaryOperation(_Operator(), old, right);
-    storeFixed(result);
+    if (fixesObject)
+        storeFixed(result);
+    else
+        store(result);
     return true;
 }
 
