@@ -115,6 +115,11 @@ void DetachViews(const V8FieldValue* list, const NodeField& field, uint64_t firs
     }
 }
 
+bool SameImage(const PixelImage& a, const PixelImage& b) {
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.GetComponents() == b.GetComponents() &&
+           a.GetPixels() == b.GetPixels();
+}
+
 template <class T> Store StoreIfChanged(T& slot, const T& value) {
     if (slot == value)
         return Store::Unchanged;
@@ -184,8 +189,12 @@ Store SetElement(V8EngineWrapper& engine, NodeField& field, uint64_t index, v8::
         const PixelImage* source = record && record->typeCode == FieldCode::SFImage ? V8ImageOf(*record) : nullptr;
         if (!source || !StillHolds(field, index))
             return Store::Failed;
+        // Always stored; the views of the place let go of it only when it takes another image.
+        PixelImage& image = static_cast<MF<PixelImage>&>(field).GetValue()[i];
+        if (SameImage(image, *source))
+            return Store::Stored;
         DetachViews(list, field, index, index + 1);
-        static_cast<MF<PixelImage>&>(field).GetValue()[i] = *source;
+        image = *source;
         return Store::Stored;
     }
     case FieldCode::MFNode: {

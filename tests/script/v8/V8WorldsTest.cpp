@@ -132,6 +132,8 @@ TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
              "rotations [0 1 0 2, 1 0 0 1]\n",
              "strings [ b, a, c ]\n",
              "images 2 1\n",
+             // Given the element it holds, a place keeps its views.
+             "same again 3 4 0 0\n",
              // Writes through held elements and reads of them while they have their place.
              "through 5 6 0 / 5 6 0\n",
              // Replaced, the held element is a value of its own: writing it leaves the list alone.
