@@ -11,30 +11,23 @@
 #include "nodes/appearance/AppearanceNodeClasses.h"
 #include "nodes/appearance/Background.h"
 #include "render/opengl/RenderBackend.h"
+#include "support/CountingBackend.h"
 #include "support/NodeTestEnv.h"
 
 namespace {
 
 using namespace core;
 
-// Hands out fresh handles and records what comes back.
-class BackgroundCountingBackend : public RenderBackend {
+// Hands out fresh handles and records the textures that come back.
+class BackgroundCountingBackend : public testsupport::CountingBackend {
 public:
-    void BeginFrame() override {}
-    void EndFrame() override {}
-    Handle CreateBuffer(const void*, size_t) override { return ++next; }
-    Handle CreateTexture(const TextureImage&) override { return ++next; }
-    Handle CreateProgram(const ProgramSource&, std::string&) override { return 0; }
-    Handle CreateTarget(int32_t, int32_t, bool) override { return 0; }
-    void Submit(const std::vector<DrawCommand>&) override {}
-    bool ReadTargetRgb(Handle, int32_t&, int32_t&, std::vector<uint8_t>&) override { return false; }
+    BackgroundCountingBackend() { next = 1000; }
     void Release(Resource resource, Handle handle) override {
         if (resource == Resource::Texture)
             releasedTextures.push_back(handle);
     }
 
     std::vector<Handle> releasedTextures;
-    Handle next = 1000;
 };
 
 TEST(BackgroundCaches, SidesLoadOnceAndAgainOnlyWhenTheirUrlsChange) {
