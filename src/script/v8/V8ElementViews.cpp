@@ -51,6 +51,24 @@ void TakeChain(Places& places, Places::iterator found, std::vector<V8ObjectRecor
     places.erase(found);
 }
 
+std::vector<V8ObjectRecord*> TakeChangedOf(const ListKey& key, const std::function<bool(uint64_t)>& changes) {
+    std::vector<V8ObjectRecord*> taken;
+    auto& lists = Lists();
+    const auto found = lists.find(key);
+    if (found == lists.end())
+        return taken;
+    Places& places = found->second;
+    for (auto at = places.begin(); at != places.end();) {
+        const auto next = std::next(at);
+        if (changes(at->first))
+            TakeChain(places, at, taken);
+        at = next;
+    }
+    if (places.empty())
+        lists.erase(found);
+    return taken;
+}
+
 } // namespace
 
 namespace V8ElementViews {
@@ -89,6 +107,10 @@ void Remove(V8ObjectRecord& view) {
     view.placePrevious = view.placeNext = nullptr;
 }
 
+bool Has(const V8FieldValue& list) {
+    return Lists().count(KeyOf(list)) != 0;
+}
+
 std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint64_t end) {
     std::vector<V8ObjectRecord*> taken;
     auto& lists = Lists();
@@ -112,6 +134,15 @@ std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint
     if (places.empty())
         lists.erase(found);
     return taken;
+}
+
+std::vector<V8ObjectRecord*> TakeChanged(const V8FieldValue& list, const std::function<bool(uint64_t)>& changes) {
+    return TakeChangedOf(KeyOf(list), changes);
+}
+
+std::vector<V8ObjectRecord*> TakeChanged(const NodeBase& node, uint32_t field,
+                                         const std::function<bool(uint64_t)>& changes) {
+    return TakeChangedOf({&node, field}, changes);
 }
 
 } // namespace V8ElementViews

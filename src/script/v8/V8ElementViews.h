@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace core {
 
+class NodeBase;
 struct V8FieldValue;
 struct V8ObjectRecord;
 
@@ -18,8 +20,15 @@ namespace V8ElementViews {
 void Add(const V8FieldValue& list, V8ObjectRecord& view);
 // Leaves the list the view was counted in, if any.
 void Remove(V8ObjectRecord& view);
+// Whether any view of the list is counted.
+bool Has(const V8FieldValue& list);
 // Takes out the views of the list's places from `first` to before `end`, and answers them.
 std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint64_t end);
+// Takes out the views of the places of the list (or of the node's field, for its copies) that `changes`
+// answers true for, and answers them; each place with views is asked once.
+std::vector<V8ObjectRecord*> TakeChanged(const V8FieldValue& list, const std::function<bool(uint64_t)>& changes);
+std::vector<V8ObjectRecord*> TakeChanged(const NodeBase& node, uint32_t field,
+                                         const std::function<bool(uint64_t)>& changes);
 
 } // namespace V8ElementViews
 

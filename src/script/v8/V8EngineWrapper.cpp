@@ -522,7 +522,18 @@ void V8EngineWrapper::_SetFieldVariable(v8::Local<v8::Name>, v8::Local<v8::Value
         engine._ReportFunctionOverField(variable->name);
         return;
     }
-    if (AssignToField(engine, value, *variable->value->field)) {
+    NodeField& field = *variable->value->field;
+    if (!field.IsSingleValued() && V8ElementViews::Has(*variable->value)) {
+        // The new list is made whole first (its conversion may run the script's code), so the views held
+        // of the places it changes let go of them just before it is stored.
+        std::unique_ptr<NodeField> next(NewFieldOfType(field.GetType(), engine.m_node));
+        if (next && AssignToField(engine, value, *next)) {
+            DetachReplacedPlaces(*variable->value, field, *next);
+            CopyFieldValue(field, *next);
+            engine.m_changed.insert(variable->name);
+            return;
+        }
+    } else if (AssignToField(engine, value, field)) {
         engine.m_changed.insert(variable->name);
         return;
     }

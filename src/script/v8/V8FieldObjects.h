@@ -139,6 +139,12 @@ v8::Local<v8::Value> FieldCopyToV8(V8EngineWrapper& engine, const NodeField& fie
 // Writes a script value into the field when it converts to the field's type; false leaves the field as it was.
 bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeField& field);
 
+// `before`, a list scripts may hold elements of (`list`, or the node's field for the copies of it), is about
+// to take the whole value `after`: the views of the places it gives another element or cuts off keep the
+// element they show, those of the others stay views of their place.
+void DetachReplacedPlaces(const V8FieldValue& list, const NodeField& before, const NodeField& after);
+void DetachReplacedPlaces(const NodeBase& node, uint16_t index, const NodeField& before, const NodeField& after);
+
 // Copies a value into a field of the same type; node fields share the nodes (a plain assignment would carry
 // them into the target's scope, copying nodes that have no name there).
 void CopyFieldValue(NodeField& target, const NodeField& source);

@@ -105,19 +105,52 @@ std::shared_ptr<V8FieldValue> DetachedElement(const V8ObjectRecord& view, const 
     return value;
 }
 
-// The places from `first` to before `end` are about to change: the views of them keep what they show.
-void DetachViews(const V8FieldValue* list, const NodeField& field, uint64_t first, uint64_t end) {
-    if (!list)
-        return;
-    for (V8ObjectRecord* view : V8ElementViews::Take(*list, first, end)) {
+// Views taken out of their list keep what they show of `field`.
+void Detach(const std::vector<V8ObjectRecord*>& views, const NodeField& field) {
+    for (V8ObjectRecord* view : views) {
         view->value = DetachedElement(*view, field, static_cast<uint64_t>(view->element));
         view->element = -1;
     }
 }
 
+// The places from `first` to before `end` are about to change: the views of them keep what they show.
+void DetachViews(const V8FieldValue* list, const NodeField& field, uint64_t first, uint64_t end) {
+    if (list)
+        Detach(V8ElementViews::Take(*list, first, end), field);
+}
+
 bool SameImage(const PixelImage& a, const PixelImage& b) {
     return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.GetComponents() == b.GetComponents() &&
            a.GetPixels() == b.GetPixels();
+}
+
+// Whether `after` gives the place another element than `before` holds there, as an element store would
+// (components compare as numbers; a place that held no element or no node has nothing to keep).
+bool PlaceChanges(const NodeField& before, const NodeField& after, uint64_t place) {
+    if (!StillHolds(before, place))
+        return false;
+    const int code = before.GetType();
+    if (after.GetType() != code || !StillHolds(after, place))
+        return true;
+    if (code == FieldCode::MFNode) {
+        const NodeBase* old = static_cast<const MFGenericNode&>(before).GetNode(place);
+        return old && old != static_cast<const MFGenericNode&>(after).GetNode(place);
+    }
+    const auto i = static_cast<size_t>(place);
+    if (code == FieldCode::MFImage)
+        return !SameImage(static_cast<const MF<PixelImage>&>(before).GetValue()[i],
+                          static_cast<const MF<PixelImage>&>(after).GetValue()[i]);
+    double was[16], now[16];
+    int wasCount = 0, nowCount = 0;
+    const int elementCode = code - FieldCode::MultipleOffset;
+    if (!ReadComponents(const_cast<NodeField*>(&before), static_cast<int64_t>(place), elementCode, was, wasCount) ||
+        !ReadComponents(const_cast<NodeField*>(&after), static_cast<int64_t>(place), elementCode, now, nowCount) ||
+        wasCount != nowCount)
+        return true;
+    for (int c = 0; c < wasCount; ++c)
+        if (!(was[c] == now[c]))
+            return true;
+    return false;
 }
 
 template <class T> Store StoreIfChanged(T& slot, const T& value) {
@@ -472,5 +505,16 @@ void InstallMultipleClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplat
 }
 
 } // namespace v8field
+
+void DetachReplacedPlaces(const V8FieldValue& list, const NodeField& before, const NodeField& after) {
+    Detach(V8ElementViews::TakeChanged(list, [&](uint64_t place) { return PlaceChanges(before, after, place); }),
+           before);
+}
+
+void DetachReplacedPlaces(const NodeBase& node, uint16_t index, const NodeField& before, const NodeField& after) {
+    Detach(V8ElementViews::TakeChanged(node, index,
+                                       [&](uint64_t place) { return PlaceChanges(before, after, place); }),
+           before);
+}
 
 } // namespace core

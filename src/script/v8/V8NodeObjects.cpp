@@ -224,11 +224,16 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
     if (!copy)
         return;
     CopyFieldValue(*copy, *field);
+    SPtr<NodeBase> keep(node);
     if (!AssignToField(engine, value, *copy)) {
         ThrowText(info.GetIsolate(), "Unable to set value");
         return;
     }
-    SPtr<NodeBase> keep(node);
+    // The conversion may have run the script's code: the field is looked up again. The views held of the
+    // places of a list the new value changes let go of them first.
+    field = node->GetField(index);
+    if (field && !field->IsSingleValued())
+        DetachReplacedPlaces(*node, index, *field, *copy);
     node->SetField(index, copy.get());
     V8EngineWrapper::FieldsMayHaveChanged();
 }

@@ -105,20 +105,21 @@ TEST(V8Worlds, NodeFieldVariablesReadTheirNewNode) {
 
 // A list or an image read through a node follows the node's field: after an assignment through the node
 // or a route it shows the new value, and a write through it changes one element of the newer field
-// instead of putting the old list back.
+// instead of putting the old list back. An element held of it keeps the value the assignment replaced.
 TEST(V8Worlds, ListsAndImagesReadThroughANodeFollowTheField) {
     const worldload::WorldLoadReport report = RunV8World("list_views.wrl", 0.3);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
-    EXPECT_THAT(text, HasSubstr("stale 1 5 0 0\nelement 6 0 0 2\nwritten [6 0 0, 4 4 4]\n"));
+    EXPECT_THAT(text, HasSubstr("stale 1 5 0 0\nelement 5 0 0 2\nwritten [6 0 0, 4 4 4]\n"));
     EXPECT_THAT(text, HasSubstr("children 0\nimage 2 1\n"));
     EXPECT_THAT(text, HasSubstr("routed [7 7 7, 8 8 8]\nafter [7 7 7, 9 9 9]\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
 // A swap through a held element keeps both elements, in every kind of list, read through a node (through
-// one copy of its list or two) or made by the script; an element held keeps its value once its place is given another or cut off, and until then
-// writes through it reach the list and every view of the place sees them.
+// one copy of its list or two) or made by the script; an element held keeps its value once its place is
+// given another or cut off, also by a whole list given to the field, and until then writes through it reach
+// the list and every view of the place sees them.
 TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
     const worldload::WorldLoadReport report = RunV8World("element_swaps.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();
@@ -142,19 +143,25 @@ TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
              "regrown 0 0 0 / 3 0 0\n",
              // A node held keeps the node alive after the list let go of it.
              "kept node 2 Transform\n",
+             // A whole list given to a script's own field or to a node's changes its places as element stores do.
+             "own replaced 1 0 0 / [9 9 9, 5 0 0]\n",
+             "point replaced 1 0 0 2 0 0 / [8 8 8]\n",
+             "point kept [8 1 8, 7 0 0]\n",
+             "children replaced 5 4 0 0\n",
          })
         EXPECT_THAT(text, HasSubstr(line));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
-// Loops over a list taken from a node are linear in its length: reading copies the list once, and element
-// writes hand it to the node once. Four times the elements take about four times as long (the bound is
-// generous; a copy per element would be sixteen times, and would not end in the run's time).
+// Loops over a list taken from a node are linear in its length: reading copies the list once, element
+// writes hand it to the node once, and a whole list given to lists held element by element visits each
+// held place once. Four times the elements take about four times as long (the bound is generous; a copy
+// per element would be sixteen times, and would not end in the run's time).
 TEST(V8Worlds, LoopsOverAListReadThroughANodeAreLinear) {
     const worldload::WorldLoadReport report = RunV8World("list_view_loop.wrl", 0.05, 30000);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
-    for (const char* loop : {"read", "write"}) {
+    for (const char* loop : {"read", "write", "replace"}) {
         const size_t at = text.find(std::string(loop) + " ");
         ASSERT_NE(at, std::string::npos) << loop << "\n" << text;
         double small = 0, large = 0;
@@ -163,6 +170,7 @@ TEST(V8Worlds, LoopsOverAListReadThroughANodeAreLinear) {
     }
     EXPECT_THAT(text, ::testing::Not(HasSubstr("wrong sum")));
     EXPECT_THAT(text, ::testing::Not(HasSubstr("not written")));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("not kept")));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
