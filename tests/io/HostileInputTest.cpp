@@ -448,4 +448,61 @@ TEST(HostileInputTest, ADamagedPictureOpenedDirectlySaysWhy) {
     EXPECT_THAT(worldload::LoadWorld(folder / "broken.wrl").Format(), Not(HasSubstr("could not be read as")));
 }
 
+
+namespace fieldroom {
+
+// Declarations of f0 .. f(count - 1), in the form a world of that encoding writes them.
+std::string FieldDeclarations(bool xml, int count) {
+    std::string text;
+    text.reserve(static_cast<size_t>(count) * 64);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        text += xml ? "<field name='" + name + "' type='SFInt32' accessType='initializeOnly' value='1'/>\n"
+                    : "field SFInt32 " + name + " 1\n";
+    }
+    return text;
+}
+
+std::string X3dWorld(const std::string& scene) {
+    return "<?xml version='1.0' encoding='UTF-8'?>\n<X3D profile='Full' version='3.3'><Scene>\n" + scene +
+           "<Shape><Box/></Shape></Scene></X3D>\n";
+}
+
+} // namespace fieldroom
+
+// A node holds at most 65,535 fields. A declaration past them is refused with a message that says so (not
+// as a redeclaration, and not silently), and the rest of the world is read.
+TEST(HostileInputTest, ADeclarationPastTheLastFieldNumberIsRefusedWithItsReason) {
+    constexpr int kDeclared = 65540;
+    const std::string vrmlFields = fieldroom::FieldDeclarations(false, kDeclared);
+    const std::string xmlFields = fieldroom::FieldDeclarations(true, kDeclared);
+    const struct {
+        const char* file;
+        std::string text;
+        const char* refused;
+    } cases[] = {
+        {"script.wrl", "#VRML V2.0 utf8\nScript {\n" + vrmlFields + "}\nShape { geometry Box {} }\n",
+         "Too many Script fields (65535 at most): f65539"},
+        {"proto.wrl", "#VRML V2.0 utf8\nPROTO P [\n" + vrmlFields + "] { Group {} }\nP {}\nShape { geometry Box {} }\n",
+         "Too many Proto fields (65535 at most): f65539"},
+        {"script.x3d", fieldroom::X3dWorld("<Script>\n" + xmlFields + "</Script>\n"),
+         "Too many Script fields (65535 at most): f65539"},
+        {"proto.x3d",
+         fieldroom::X3dWorld("<ProtoDeclare name='P'><ProtoInterface>\n" + xmlFields +
+                             "</ProtoInterface><ProtoBody><Group/></ProtoBody></ProtoDeclare><ProtoInstance name='P'/>\n"),
+         "Too many Proto fields (65535 at most): f65539"},
+    };
+    core::test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(folder / c.file) << c.text;
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / c.file);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
+        EXPECT_EQ(CountOf(report, "Shape"), 1u);
+        EXPECT_THAT(text, HasSubstr(c.refused));
+        EXPECT_THAT(text, Not(HasSubstr("Redeclaration")));
+    }
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "io/FieldRoom.h"
 #include "core/proto/Proto.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/routes/CreateRoute.h"
@@ -321,7 +322,8 @@ void VRMLParser::DeclareProtoField(int access, const std::string& typeName, cons
         if (type == FieldCode::NoType) {
             ReportProblem("Proto field has unknown type: " + name);
         } else if (declaration->AddField(access, type, name) == kNoIndex) {
-            ReportProblem("Redeclaration of Proto field: " + name);
+            ReportProblem(HasNoRoomForAnotherField(*declaration) ? TooManyFieldsText("Proto", name)
+                                                                 : "Redeclaration of Proto field: " + name);
         }
     }
     _SelectField(name, type);
@@ -544,7 +546,8 @@ void VRMLParser::DeclareInterfaceField(int access, const std::string& typeName, 
         }
     }
     if (!added)
-        ReportProblem("Redeclaration of " + UserFieldKind(*node) + " field: " + name);
+        ReportProblem(HasNoRoomForAnotherField(*node) ? TooManyFieldsText(UserFieldKind(*node), name)
+                                                      : "Redeclaration of " + UserFieldKind(*node) + " field: " + name);
     _SelectField(name, type);
     // A refused declaration gives the field no second initial value: the first one stands.
     if (!added)

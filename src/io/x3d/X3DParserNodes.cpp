@@ -17,6 +17,7 @@
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
 #include "io/BuiltinPrototypes.h"
+#include "io/FieldRoom.h"
 #include "io/InterfaceNodeTypes.h"
 #include "io/x3d/X3DContainerFields.h"
 #include "io/x3d/X3DParserHelpers.h"
@@ -251,8 +252,11 @@ void X3DParser::_ParseFieldDeclaration(const TiXmlElement& field, NodeBase* targ
         if (!_AddInterfaceField(target, access, type, name))
             return;
     } else if (auto* declaration = dynamic_cast<ProtoDefinition*>(target)) {
-        if (declaration->AddField(access, type, name) == ProtoDefinition::kNoField)
+        if (declaration->AddField(access, type, name) == ProtoDefinition::kNoField) {
+            if (HasNoRoomForAnotherField(*declaration))
+                _Content(TooManyFieldsText("Proto", name));
             return;
+        }
     }
     if (const char* value = field.Attribute("value")) {
         _SetField(name, value);
@@ -303,11 +307,15 @@ bool X3DParser::_AddInterfaceField(NodeBase* node, int access, int type, const s
     auto* holder = dynamic_cast<UserFieldInterface*>(node);
     if ((!shader && !holder) || access < AccessCode::InitializeOnly || access > AccessCode::InputOutput)
         return false;
+    const char* kind = node->GetNodeType() == NodeTypeScript          ? "Script"
+                       : node->GetNodeType() == NodeTypeNetworkSensor ? "NetworkSensor"
+                                                                      : "Shader";
     if (node->GetFieldIndex(name) != kNoFieldIndex) {
-        const char* kind = node->GetNodeType() == NodeTypeScript          ? "Script"
-                           : node->GetNodeType() == NodeTypeNetworkSensor ? "NetworkSensor"
-                                                                          : "Shader";
         _Content(std::string("Redeclaration of ") + kind + " field: " + name);
+        return false;
+    }
+    if (HasNoRoomForAnotherField(*node)) {
+        _Content(TooManyFieldsText(kind, name));
         return false;
     }
     if (!shader)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/node/NodeBase.h"
+
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// Field numbers are 16 bits and the last one means "no field", so a node or a prototype declaration
+// holds at most 65,535 fields; a declaration past them is refused, and the readers say why instead of
+// calling it a redeclaration.
+constexpr uint16_t kMostFieldsOfANode = 0xFFFF;
+
+inline bool HasNoRoomForAnotherField(NodeBase& node) {
+    return node.GetField(static_cast<uint16_t>(kMostFieldsOfANode - 1)) != nullptr;
+}
+
+inline std::string TooManyFieldsText(const std::string& kind, const std::string& name) {
+    return "Too many " + kind + " fields (" + std::to_string(kMostFieldsOfANode) + " at most): " + name;
+}
+
+} // namespace core
