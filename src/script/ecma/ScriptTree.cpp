@@ -60,6 +60,9 @@ void ContainerAtPlace(ScriptInterpreter& interpreter, ScriptKeyList& keys, Scrip
     }
     container = interpreter.ReadPlace(place);
     if (TreeIsValueLike(container)) {
+        // The object may hand out a value it shares with copies of itself (an image's pixel list): the change
+        // goes to a copy of its own, which is written back.
+        ScriptMakeUnique(container);
         const bool ownName = place.name == &place.computedName;
         writeBack = std::make_shared<ScriptWriteBack>();
         writeBack->place = std::move(place);
