@@ -356,6 +356,13 @@ TEST(ScriptSnippets, AssignmentTargetIsFixedBeforeTheRightSide) {
         {"function t() { var a = [0, 0, 0]; var i = 0; a[i++] = i; a[i] += a.push(1); return a + ' ' + a.length; } "
          "print(t())",
          "1,4,0,1 4"},
+        // A list of field values grows to reach the element before the right side runs; an Array at the write.
+        {"m = new MFFloat(1, 2); m[5] = m.length; a = [1, 2]; a[5] = a.length; print(m + ' ' + a)",
+         "[1, 2, 0, 0, 0, 6] 1,2,,,,2"},
+        {"function t() { var m = new MFFloat(1, 2); m[3] = m.length; var a = [1]; a[2] = a.length; return m + ' ' + a; } "
+         "print(t())",
+         "[1, 2, 0, 4] 1,,1"},
+        {"m = new MFVec3f(); function n() { return m.length; } m[2] = new SFVec3f(n(), 0, 0); print(m[2].x)", "3"},
     });
     // An object the right side stores elsewhere is stored as a copy taken before the write (V8 shares it).
     for (const Snippet& snippet : std::vector<Snippet>{

@@ -222,6 +222,9 @@ public:
     ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index) override;
     ScriptValue* GetElementSlot(ScriptInterpreter& interpreter, int64_t index) override;
     void SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) override;
+    void PrepareElementStore(ScriptInterpreter& interpreter, int64_t index) override {
+        GetElementSlot(interpreter, index);
+    }
     int64_t GetElementCount() const override { return static_cast<int64_t>(m_elements->size()); }
     void GetKeys(ScriptValueList& keys) const override;
     bool Equals(const ScriptValue& other) const override;
