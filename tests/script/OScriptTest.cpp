@@ -7,6 +7,7 @@
 #include "core/fields/MF.h"
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
+#include "core/math/Vec3.h"
 #include "script/ecma/OScript.h"
 #include "script/ecma/ScriptInterpreter.h"
 #include "support/NodeTestEnv.h"
@@ -79,6 +80,15 @@ TEST_F(OScriptTest, FieldValuesBecomeVariablesAndConvertBack) {
     EXPECT_EQ(static_cast<SF<std::string>&>(*sOut).GetValue(), "hi!");
     EXPECT_EQ(static_cast<MFString&>(*listOut).GetValue(), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(static_cast<SF<int32_t>&>(*countOut).GetValue(), 2);
+}
+
+// A variable given a field's value keeps a copy: changing it leaves the field alone.
+TEST_F(OScriptTest, AFieldVariableAndItsCopyChangeApart) {
+    auto engine = Engine("function go() { g = f; g.x = 7; print(f + ' | ' + g); }", {"f"});
+    SF<Vec3<float>> f(Vec3<float>(1, 2, 3));
+    engine->SetField("f", &f, AccessCode::InitializeOnly, 4);
+    EXPECT_TRUE(engine->CallFunction("go"));
+    EXPECT_NE(Log().find("1 2 3 | 7 2 3"), std::string::npos);
 }
 
 TEST_F(OScriptTest, InputOutputFieldsFallBackToSetHandlersInX3D) {

@@ -112,23 +112,32 @@ TEST(ScriptFieldValues, ListsOfFieldValues) {
     });
 }
 
-// A copy shares its numbers with the original: a store, new SFVec3f(v), matrix rows, the element vectors of
-// a list and the elements written in place of a list. A whole new value (setHSV, a list element assigned a
-// vector, a length change) is the copy's own.
-TEST(ScriptFieldValues, CopiesShareTheirElements) {
+// A store keeps a whole copy: a variable, a member, an element, a constructor from a value and a function's
+// argument all change apart from the value they were given, matrix rows and list elements included. Writes
+// through an element in place (m[1].x, a[0].y) change the matrix or list itself.
+TEST(ScriptFieldValues, CopiesAreWhole) {
     ExpectSnippets({
-        {"a = new SFVec3f(1, 2, 3); b = a; b.x = 7; print(a.x + ' ' + b.x)", "7 7"},
-        {"a = new SFVec3f(1, 2, 3); b = new SFVec3f(a); b.x = 9; b[1] = 8; print(a + ' | ' + b)", "9 8 3 | 9 8 3"},
+        {"a = new SFVec3f(1, 2, 3); b = a; b.x = 7; print(a.x + ' ' + b.x)", "1 7"},
+        {"v = new SFVec3f(1, 2, 3); w = v; v[0] = 5; print(w + ' | ' + v)", "1 2 3 | 5 2 3"},
+        {"a = new SFVec3f(1, 2, 3); b = new SFVec3f(a); b.x = 9; b[1] = 8; print(a + ' | ' + b)", "1 2 3 | 9 8 3"},
         {"a = new SFVec3f(1, 2, 3); n = a.x; n = 5; print(a.x)", "1"},
-        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); b = a; b[0].x = 5; print(a[0].x + ' ' + b[0].x)", "5 5"},
-        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); b = new MFVec3f(a); v = b[0]; v.z = 8; print(a[0].z)", "8"},
-        {"a = new MFFloat(1); b = new MFFloat(a); b[0] = 2; print(a[0] + ' ' + b[0])", "2 2"},
+        {"v = new SFVec3f(1, 2, 3); o = new Object(); o.p = v; v.z = 7; o.p.x = 4; s = [v]; s[0].y = 0; "
+         "print(o.p + ' | ' + v + ' | ' + s[0])",
+         "4 2 3 | 1 2 7 | 1 0 7"},
+        {"o = new Object(); o.v = new SFVec3f(1, 1, 1); p = o; p.v.x = 3; print(o.v + ' | ' + p.v)", "1 1 1 | 3 1 1"},
+        {"function f(x) { x.x = 5; } v = new SFVec3f(1, 2, 3); w = v; f(w); print(v + ' | ' + w)", "1 2 3 | 5 2 3"},
+        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); b = a; b[0].x = 5; print(a[0].x + ' ' + b[0].x)", "1 5"},
+        {"a = new MFVec3f(new SFVec3f(1, 2, 3)); b = new MFVec3f(a); v = b[0]; v.z = 8; print(a[0].z + ' ' + b[0].z)",
+         "3 3"},
+        {"a = new MFFloat(1); b = new MFFloat(a); b[0] = 2; c = a; c[0] = 3; print(a[0] + ' ' + b[0] + ' ' + c[0])",
+         "1 2 3"},
         {"a = new MFFloat(1, 2); b = a; b.length = 1; print(a.length + ' ' + b.length)", "2 1"},
-        {"m = new SFMatrix4f(); m2 = new SFMatrix4f(m); m2[0][0] = 5; print(m[0][0])", "5"},
-        {"m = new SFMatrix3f(); n = m; n[1] = new SFVec3f(7, 8, 9); print(m[1])", "7 8 9"},
-        // A row read out of a matrix is the matrix's row.
+        {"m = new SFMatrix4f(); m2 = new SFMatrix4f(m); m2[0][0] = 5; print(m[0][0] + ' ' + m2[0][0])", "1 5"},
+        {"m = new SFMatrix3f(); n = m; n[1] = new SFVec3f(7, 8, 9); print(m[1] + ' | ' + n[1])", "0 1 0 | 7 8 9"},
+        // A row read out of a matrix is a vector of its own; a write through the row in place is the matrix's.
         {"m = new SFMatrix3f(); r = m[1]; r.x = 9; m4 = new SFMatrix4f(); q = m4[0]; q[1] = 7; print(m[1] + ' | ' + m4[0])",
-         "9 1 0 | 1 7 0 0"},
+         "0 1 0 | 1 0 0 0"},
+        {"m = new SFMatrix3f(); m[1].x = 9; m[2][0] = 4; print(m)", "1 0 0 9 1 0 4 0 1"},
         {"c = new SFColor(1, 0, 0); d = c; d.setHSV(120, 1, 1); d.r = 5; print(c + ' | ' + d)", "1 0 0 | 5 1 0"},
         {"a = new MFVec3f(new SFVec3f()); v = new SFVec3f(1, 2, 3); a[0] = v; v.x = 9; print(a[0])", "1 2 3"},
         {"a = new MFFloat(1); a[0] = 'x'; b = new MFInt32(1); b[0] = 2.9; print(a + ' ' + b)", "[NaN] [2]"},
@@ -152,7 +161,7 @@ TEST(ScriptFieldValues, ImagesKeepTheirPixelsToTheirSize) {
          "print(i.array)",
          "[7, 8] | [4, 0]"},
         {"a = new SFImage(1, 1, 1, new MFInt32(7)); b = new SFImage(a); b.array[0] = 1; print(a.array[0] + ' ' + b.array[0])",
-         "1 1"},
+         "7 1"},
         {"a = new SFImage(1, 1, 1, new MFInt32(7)); b = a; b.width = 2; print(a + ' | ' + b)", "1 1 1\n0x07 | 2 1 1\n0x07 0x00"},
         {"print(new SFImage(1, 1, 1, new Array(5)) + ' ' + new SFImage(1, 1, 1, new MFFloat(5)))", "undefined undefined"},
         {"print(new SFImage(2.9, -1.5, 1, new MFInt32()).height + ' ' + new SFImage(1, 1, 1) + ' ' + new SFImage(1, 1, 1, 5))",

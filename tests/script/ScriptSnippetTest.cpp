@@ -334,9 +334,10 @@ TEST(ScriptSnippets, AssignmentTargetIsFixedBeforeTheRightSide) {
         {"c = new Object(); d = new Object(); c.x = 1; d.x = 2; function g() { c = d; return 9; } c.x = g(); "
          "print(c.x + ' ' + d.x)",
          "2 2"},
+        // c = d keeps a copy of d: the writes go to what c held when each assignment began (V8 shares d).
         {"c = new Object(); d = new Object(); c.point = new SFVec3f(1, 2, 3); d.point = new SFVec3f(4, 5, 6); "
          "function g() { c = d; return 9; } c.point[0] = g(); c.point[1] += g(); print(c.point + ' ' + d.point)",
-         "4 14 6 4 14 6"},
+         "4 5 6 4 5 6"},
         {"function t() { var o = new Object(); var p = new Object(); var q = new Object(); o.x = 1; p.x = 2; "
          "p.y = 3; q.y = 0; o.x = (o = p, 9); var r = o.x; o.y += (o = q, 5); return r + ' ' + o.y; } print(t())",
          "2 0"},
@@ -355,6 +356,13 @@ TEST(ScriptSnippets, AssignmentTargetIsFixedBeforeTheRightSide) {
         {"function t() { var a = [0, 0, 0]; var i = 0; a[i++] = i; a[i] += a.push(1); return a + ' ' + a.length; } "
          "print(t())",
          "1,4,0,1 4"},
+        // A list of field values grows to reach the element before the right side runs; an Array at the write.
+        {"m = new MFFloat(1, 2); m[5] = m.length; a = [1, 2]; a[5] = a.length; print(m + ' ' + a)",
+         "[1, 2, 0, 0, 0, 6] 1,2,,,,2"},
+        {"function t() { var m = new MFFloat(1, 2); m[3] = m.length; var a = [1]; a[2] = a.length; return m + ' ' + a; } "
+         "print(t())",
+         "[1, 2, 0, 4] 1,,1"},
+        {"m = new MFVec3f(); function n() { return m.length; } m[2] = new SFVec3f(n(), 0, 0); print(m[2].x)", "3"},
     });
     // An object the right side stores elsewhere is stored as a copy taken before the write (V8 shares it).
     for (const Snippet& snippet : std::vector<Snippet>{

@@ -266,10 +266,17 @@ ScriptFieldValue::ScriptFieldValue(int fieldType)
         *m_values.storage = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }
 
-ScriptFieldValue::ScriptFieldValue(int rowKind, const Numbers& matrix, size_t row)
-    : m_kind(rowKind),
-      m_values{matrix.storage, matrix.offset + row * static_cast<size_t>(ScriptComponentCount(rowKind)),
-               static_cast<size_t>(ScriptComponentCount(rowKind))} {}
+ScriptFieldValue::ScriptFieldValue(const ScriptFieldValue& other)
+    : ScriptObjectBase(other), m_kind(other.m_kind),
+      m_values{std::make_shared<std::vector<double>>(other.Components()), 0, other.m_values.count} {}
+
+ScriptFieldValue& ScriptFieldValue::operator=(const ScriptFieldValue& other) {
+    if (this != &other) {
+        m_kind = other.m_kind;
+        m_values = Numbers{std::make_shared<std::vector<double>>(other.Components()), 0, other.m_values.count};
+    }
+    return *this;
+}
 
 ScriptFieldValue::ScriptFieldValue(int fieldType, std::vector<double> components)
     : ScriptFieldValue(fieldType) {
@@ -368,8 +375,11 @@ ScriptValue ScriptFieldValue::GetElement(ScriptInterpreter&, int64_t index) {
     const int rowKind = _RowKind();
     if (rowKind < 0)
         return ScriptValue::Number(m_values[static_cast<size_t>(index)]);
-    // The row itself: a write to one of its numbers is the matrix's.
-    return ScriptValue::Object(new ScriptFieldValue(rowKind, m_values, static_cast<size_t>(index)));
+    const auto size = static_cast<size_t>(ScriptComponentCount(rowKind));
+    std::vector<double> row(size);
+    for (size_t i = 0; i < size; ++i)
+        row[i] = m_values[size * static_cast<size_t>(index) + i];
+    return Exact(rowKind, std::move(row));
 }
 
 int64_t ScriptFieldValue::GetElementCount() const {
@@ -501,8 +511,6 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             g = table[i][1];
             b = table[i][2];
         }
-        // The colour takes new numbers: copies made before keep the old ones.
-        Unshare();
         m_values[0] = r;
         m_values[1] = g;
         m_values[2] = b;
@@ -535,7 +543,6 @@ ScriptValue ScriptFieldValue::CallMethod(ScriptInterpreter& interpreter, int cod
             ScriptFieldValue* axis = FieldArgumentValue(arguments, 0, FieldCode::SFVec3f, hold);
             if (!axis)
                 return ScriptValue();
-            Unshare();
             for (size_t i = 0; i < 3; ++i)
                 m_values[i] = axis->m_values[i];
             return ScriptValue::Object(this);
@@ -884,6 +891,10 @@ ScriptValue ScriptFieldArray::SlotValueForStore(const ScriptValue& value, const 
     if (auto* vector = dynamic_cast<ScriptFieldValue*>(element.GetObject()); vector && element.GetObject() == value.GetObject())
         return vector->Detached();
     return element;
+}
+
+ScriptObjectBase* ScriptFieldArray::CopyForChange() const {
+    return new ScriptFieldArray(m_kind, *m_elements);
 }
 
 void ScriptFieldArray::_Unshare() {

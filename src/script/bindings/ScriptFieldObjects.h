@@ -26,13 +26,14 @@ std::string ScriptFieldTypeName(int fieldType);
 std::string ScriptFieldClassName(int fieldType);
 
 // A vector, colour, rotation or matrix value: a fixed list of numbers, with the members of its kind
-// (x y z w, r g b a, angle) and its methods. A copy (a store, new SFVec3f(v)) shares the numbers with its
-// original: a component written through one, matrix rows included, is seen through the other. A matrix row
-// (m[1]) is a vector over the matrix's own numbers. Taking a whole new value (a field variable assigned,
-// setHSV) gives the value numbers of its own.
+// (x y z w, r g b a, angle) and its methods. A copy (a store, new SFVec3f(v)) has numbers of its own. A matrix
+// row read out (m[1]) is a vector of its own too; a write through m[1][2] or m[1].x reaches the matrix as the
+// row written back.
 class ScriptFieldValue : public ScriptObjectBase {
 public:
     explicit ScriptFieldValue(int fieldType);
+    ScriptFieldValue(const ScriptFieldValue& other);
+    ScriptFieldValue& operator=(const ScriptFieldValue& other);
     // A result of the kind's arithmetic: the numbers of the float kinds are kept in single precision.
     ScriptFieldValue(int fieldType, std::vector<double> components);
     // A value holding the numbers as they are given (new SFVec3f(0.1, ...), a copy): a float kind's numbers
@@ -79,11 +80,9 @@ public:
     double* ComponentData() { return &m_values[0]; }
     // A new value of this kind and these numbers that shares them with nothing.
     ScriptValue Detached() const { return Exact(m_kind, Components()); }
-    // Gives this value numbers of its own before all of them are replaced.
-    void Unshare() { m_values = Numbers{std::make_shared<std::vector<double>>(Components()), 0, m_values.count}; }
 
 private:
-    // The numbers of the value: all of its storage, or for a matrix row the row's part of the matrix's.
+    // The numbers of the value, held by it alone (the copy constructor gives a copy its own).
     struct Numbers {
         std::shared_ptr<std::vector<double>> storage;
         size_t offset = 0;
@@ -95,9 +94,6 @@ private:
                                        storage->begin() + static_cast<std::ptrdiff_t>(offset + count));
         }
     };
-    // Row `row` of the matrix `matrix`, of the row vector kind.
-    ScriptFieldValue(int rowKind, const Numbers& matrix, size_t row);
-
     int _Component(const std::string& name) const;
     // The vector kind of a matrix's rows; -1 for the other kinds.
     int _RowKind() const;
@@ -209,7 +205,7 @@ public:
     bool ToBoolean() const override { return !m_elements->empty(); }
     bool Arithmetic(ScriptInterpreter& interpreter, int kind, const ScriptValue& other, bool onRight,
                     ScriptValue& result) override;
-    ScriptObjectBase* CopyForChange() const override { return new ScriptFieldArray(*this); }
+    ScriptObjectBase* CopyForChange() const override;
     bool IsValueLike() const override { return true; }
     bool Reaches(const ScriptObjectBase* target, int depth) const override;
     ScriptValue DeepCopy(int depth) const override;
@@ -226,6 +222,9 @@ public:
     ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index) override;
     ScriptValue* GetElementSlot(ScriptInterpreter& interpreter, int64_t index) override;
     void SetElement(ScriptInterpreter& interpreter, int64_t index, const ScriptValue& value) override;
+    void PrepareElementStore(ScriptInterpreter& interpreter, int64_t index) override {
+        GetElementSlot(interpreter, index);
+    }
     int64_t GetElementCount() const override { return static_cast<int64_t>(m_elements->size()); }
     void GetKeys(ScriptValueList& keys) const override;
     bool Equals(const ScriptValue& other) const override;
@@ -240,8 +239,8 @@ private:
     void _Unshare();
 
     int m_kind;
-    // Shared by the copies of a list (a store, new MFFloat(a)): an element written in place through one is
-    // seen through the others until one of them changes its length or order or has an element replaced.
+    // Each copy of a list (a store, new MFFloat(a)) has its own; the element values in it are shared until
+    // one is changed, as a store shares any value until it changes.
     std::shared_ptr<ScriptValueList> m_elements;
 };
 

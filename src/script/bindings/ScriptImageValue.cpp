@@ -144,7 +144,7 @@ void ScriptImageValue::SetMember(ScriptInterpreter& interpreter, int code, const
     } else if (name == "comp") {
         m_components = value.ToInt32();
     } else if (name == "array") {
-        // A copy of the list that shares its numbers, as any stored list does; then fitted to the size.
+        // A copy of the list, as any store keeps; then fitted to the size.
         auto* list = dynamic_cast<ScriptFieldArray*>(value.GetObject());
         m_pixels = list ? ScriptValue::Object(list->CopyForChange()) : ScriptDeepCopy(value, 0);
         _Resize(interpreter);

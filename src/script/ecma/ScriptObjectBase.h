@@ -139,6 +139,9 @@ public:
     virtual ScriptValue GetElement(ScriptInterpreter& interpreter, int64_t index);
     virtual ScriptValue* GetElementSlot(ScriptInterpreter& /*interpreter*/, int64_t /*index*/) { return nullptr; }
     virtual void SetElement(ScriptInterpreter& /*interpreter*/, int64_t /*index*/, const ScriptValue& /*value*/) {}
+    // Element `index` is about to be assigned and the right side has yet to run: lists of field values grow
+    // to reach it now, so the right side sees the new length.
+    virtual void PrepareElementStore(ScriptInterpreter& /*interpreter*/, int64_t /*index*/) {}
     virtual int64_t GetElementCount() const { return 0; }
     // The stored elements of list values (Array, the multiple-value fields); null for other objects.
     virtual const ScriptValueList* GetElementList() const { return nullptr; }

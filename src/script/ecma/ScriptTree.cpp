@@ -60,6 +60,9 @@ void ContainerAtPlace(ScriptInterpreter& interpreter, ScriptKeyList& keys, Scrip
     }
     container = interpreter.ReadPlace(place);
     if (TreeIsValueLike(container)) {
+        // The object may hand out a value it shares with copies of itself (an image's pixel list): the change
+        // goes to a copy of its own, which is written back.
+        ScriptMakeUnique(container);
         const bool ownName = place.name == &place.computedName;
         writeBack = std::make_shared<ScriptWriteBack>();
         writeBack->place = std::move(place);
@@ -114,6 +117,9 @@ bool PlaceInContainer(ScriptInterpreter& interpreter, const ScriptValue& contain
     place.key = ScriptPlaceKey{true, key, code, name};
     if (defer) {
         place.holder = container;
+        if (ScriptObjectBase* object = container.GetObject(); object && key && object->HasElements())
+            if (const int64_t index = ScriptElementIndex(*key); index >= 0)
+                object->PrepareElementStore(interpreter, index);
         return true;
     }
     ScriptObjectBase* object = container.GetObject();
@@ -794,8 +800,10 @@ bool IsQuietSubscript(const ScriptExpression* expression, int depth = 0) {
 }
 
 // An expression that only reads (literals, local variables, their members, operators on those): no script
-// code runs while it is evaluated, so it changes no variable and no object.
-bool OnlyReads(const ScriptExpression* expression, int depth = 0) {
+// code runs while it is evaluated, so it changes no variable and no object. With `lengthSeesGrowth` (the right
+// side of an element assignment, whose list of field values grows before it runs) a length read counts as
+// one that must wait for the place.
+bool OnlyReads(const ScriptExpression* expression, bool lengthSeesGrowth, int depth = 0) {
     if (!expression || depth > 8)
         return false;
     const int kind = expression->GetKind();
@@ -807,15 +815,20 @@ bool OnlyReads(const ScriptExpression* expression, int depth = 0) {
         return true;
     case K::Variable:
         return ScriptLocalSlotOf(*expression) >= 0;
-    case K::MemberAccess:
-        return OnlyReads(static_cast<const ScriptMemberExpression*>(expression)->GetObject(), depth + 1);
+    case K::MemberAccess: {
+        const auto* member = static_cast<const ScriptMemberExpression*>(expression);
+        if (lengthSeesGrowth && member->GetName() == "length")
+            return false;
+        return OnlyReads(member->GetObject(), lengthSeesGrowth, depth + 1);
+    }
     default:
         break;
     }
     if (!((kind >= K::Equal && kind <= K::UnsignedShiftRight) || kind == K::StrictEqual || kind == K::StrictNotEqual))
         return false;
     const auto& binary = static_cast<const ScriptBinaryExpression&>(*expression);
-    return OnlyReads(binary.GetLeft(), depth + 1) && OnlyReads(binary.GetRight(), depth + 1);
+    return OnlyReads(binary.GetLeft(), lengthSeesGrowth, depth + 1) &&
+           OnlyReads(binary.GetRight(), lengthSeesGrowth, depth + 1);
 }
 
 } // namespace
@@ -1047,7 +1060,7 @@ bool ScriptAssignExpression::_EvaluateOnLocalMember(ScriptInterpreter& interpret
 
 void ScriptAssignExpression::_ResolveTarget() const {
     m_localTarget = ScriptLocalSlotOf(*m_target);
-    m_valueRunsCode = m_value && !OnlyReads(m_value.get());
+    m_valueRunsCode = m_value && !OnlyReads(m_value.get(), m_target->GetKind() == K::Index);
     if (m_target->GetKind() == K::MemberAccess) {
         const auto& member = static_cast<const ScriptMemberExpression&>(*m_target);
         m_localMemberObject =
