@@ -198,14 +198,14 @@ bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& m
     return true;
 }
 
-// Picked only once drawing has made its cache, on the points as drawn, with the mapping of GridMesh. Its
-// strips split each cell along the other diagonal from its separate triangles, so the mesh takes the form
-// of the drawing, which follows whether it was lit.
+// Picked on its converted points, drawn or not, with the mapping of GridMesh. Its strips split each cell
+// along the other diagonal from its separate triangles, so the mesh takes the form of its drawing, which
+// follows whether it was lit.
 bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides,
                  bool& diagonalFromOrigin) {
     node.UpdateBounds();
     const ElevationGridRenderFlags* cache = node.GetRenderCache();
-    const bool drawn = cache != nullptr && !node.HasFlag(NodeBase::FlagInvalid);
+    const bool valid = !node.HasFlag(NodeBase::FlagInvalid);
     GeometryInputs in;
     in.ReadNormal(node.normal);
     std::vector<Vec3<float>> points;
@@ -213,7 +213,7 @@ bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickM
     ElevationGridInput input = GeoElevationGridInputOf(node, in, points, exact);
     input.texturing = true;
     input.lighting = !cache || !cache->drawnMesh || !cache->drawnMesh->Arrays().normals.empty();
-    key.AddValue(drawn);
+    key.AddValue(valid);
     key.AddValue(input.lighting);
     key.AddValue(input.xDimension);
     key.AddValue(input.zDimension);
@@ -224,7 +224,7 @@ bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickM
         return false;
     mesh.Clear();
     ElevationGridMesh built;
-    if (drawn && built.Build(input))
+    if (valid && built.Build(input))
         mesh.AddArrays(built.Arrays());
     diagonalFromOrigin = built.GetForm() == ElevationGridMesh::Form::Strips;
     sides = PickMesh::Sides::Both;

@@ -110,6 +110,10 @@ TEST(GeometryHitTest, ExactHitPointNormalAndTextureCoordinatePerGeometry) {
         // Grids are hit from below too.
         {"ElevationGrid { xDimension 2 zDimension 2 height [ 1 1 1 1 ] }", {0.5f, -5, 0.5f}, {0, 1, 0}, true,
          {0.5f, 1, 0.5f}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
+        // A geographic one never drawn is hit as a plain one is, about 11 m square from (-11.13, 0, 11.06).
+        {"GeoElevationGrid { geoOrigin GeoOrigin { geoCoords 0 0 0 rotateYUp TRUE } geoGridOrigin -0.0001 -0.0001 0 "
+         "xDimension 2 zDimension 2 xSpacing 0.0001 zSpacing 0.0001 height [ 0 0 0 0 ] }",
+         {-5.566f, 5, 5.529f}, {0, -1, 0}, true, {-5.566f, 0, 5.529f}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
         {"Extrusion {}", {0.5f, 5, 0.5f}, {0, -1, 0}, true, {0.5f, 1, 0.5f}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
         {"Extrusion {}", {5, 0.5f, 0}, {-1, 0, 0}, true, {1, 0.5f, 0}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
         {"Extrusion { beginCap FALSE endCap FALSE }", {0.5f, 5, 0.5f}, {0, -1, 0}, false, {}, {}, {}},
