@@ -17,6 +17,7 @@
 #include "nodes/geometry/nurbs/NurbsTrimmedSurface.h"
 #include "render/caches/ComposedTriangleMesh.h"
 #include "render/caches/ElevationGridMesh.h"
+#include "render/caches/ElevationGridRenderFlags.h"
 #include "render/caches/ExtrusionMesh.h"
 #include "render/caches/FaceList.h"
 #include "render/caches/GeometryArrays.h"
@@ -144,8 +145,11 @@ bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMes
     ReadShadingInputs(in, node);
     IndexedFaceSetInput input = FaceSetInputOf(node, in);
     input.texturing = true;
-    // Only normals drawn per vertex are blended; faces shaded one normal each report their own.
-    mesh.faceNormals = !input.normalPerVertex || !HoldsNormals(node.GetRenderCache());
+    // Drawn normals are blended where they are one per vertex, and on the triangles the triangulator cut,
+    // which carry their face's normal on every vertex; other faces shaded one normal each report their own.
+    const GeometryRenderFlags* drawn = node.GetRenderCache();
+    const bool cut = !input.convex;
+    mesh.faceNormals = !HoldsNormals(drawn) || (!drawn->normalsPerVertex && !cut);
     mesh.clockwiseFront = !input.ccw;
     const bool solid = node.solid.GetValue();
     key.AddSpan(input.points);
@@ -169,7 +173,8 @@ bool FaceSetMesh(IndexedFaceSet& node, PickMeshSource::Fingerprint& key, PickMes
 
 // A grid's picked texture coordinates are its own mapping, 0 to 1 across its columns and rows, whatever
 // its texCoord holds: they tell where in the grid a ray hit.
-bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides,
+              bool& diagonalFromOrigin) {
     GeometryInputs in;
     in.ReadNormal(node.normal);
     ElevationGridInput input = ElevationGridInputOf(node, in);
@@ -187,22 +192,29 @@ bool GridMesh(ElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& m
     ElevationGridMesh built;
     if (built.Build(input))
         mesh.AddArrays(built.Arrays());
+    diagonalFromOrigin = false;
     // A terrain is hit from both sides: probes from below must still find the ground.
     sides = PickMesh::Sides::Both;
     return true;
 }
 
-// Picked only once drawing has made its cache, on the points as drawn, with the mapping of GridMesh.
-bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides) {
+// Picked on its converted points, drawn or not, with the mapping of GridMesh. Its strips split each cell
+// along the other diagonal from its separate triangles, so the mesh takes the form of its drawing, which
+// follows whether it was lit.
+bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickMesh& mesh, PickMesh::Sides& sides,
+                 bool& diagonalFromOrigin) {
     node.UpdateBounds();
-    const bool drawn = node.GetRenderCache() != nullptr && !node.HasFlag(NodeBase::FlagInvalid);
+    const ElevationGridRenderFlags* cache = node.GetRenderCache();
+    const bool valid = !node.HasFlag(NodeBase::FlagInvalid);
     GeometryInputs in;
     in.ReadNormal(node.normal);
     std::vector<Vec3<float>> points;
     std::vector<Vec3<double>> exact;
     ElevationGridInput input = GeoElevationGridInputOf(node, in, points, exact);
     input.texturing = true;
-    key.AddValue(drawn);
+    input.lighting = !cache || !cache->drawnMesh || !cache->drawnMesh->Arrays().normals.empty();
+    key.AddValue(valid);
+    key.AddValue(input.lighting);
     key.AddValue(input.xDimension);
     key.AddValue(input.zDimension);
     key.AddSpan(input.geoPoints);
@@ -212,8 +224,9 @@ bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickM
         return false;
     mesh.Clear();
     ElevationGridMesh built;
-    if (drawn && built.Build(input))
+    if (valid && built.Build(input))
         mesh.AddArrays(built.Arrays());
+    diagonalFromOrigin = built.GetForm() == ElevationGridMesh::Form::Strips;
     sides = PickMesh::Sides::Both;
     return true;
 }
@@ -348,9 +361,9 @@ const PickMesh* PickMeshSource::Update(NodeBase& node) {
     case NodeTypeTriangleStripSet: rebuilt = ComposedSetMesh(static_cast<TriangleStripSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
     case NodeTypeTriangleFanSet: rebuilt = ComposedSetMesh(static_cast<TriangleFanSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
     case NodeTypeQuadSet: rebuilt = ComposedSetMesh(static_cast<QuadSet&>(node), m_fingerprint, m_mesh, m_sides, m_drawnTexCoords); break;
-    case NodeTypeElevationGrid: rebuilt = GridMesh(static_cast<ElevationGrid&>(node), m_fingerprint, m_mesh, m_sides); break;
+    case NodeTypeElevationGrid: rebuilt = GridMesh(static_cast<ElevationGrid&>(node), m_fingerprint, m_mesh, m_sides, m_diagonalFromOrigin); break;
     case NodeTypeGeoElevationGrid:
-        rebuilt = GeoGridMesh(static_cast<GeoElevationGrid&>(node), m_fingerprint, m_mesh, m_sides);
+        rebuilt = GeoGridMesh(static_cast<GeoElevationGrid&>(node), m_fingerprint, m_mesh, m_sides, m_diagonalFromOrigin);
         break;
     case NodeTypeExtrusion: rebuilt = SweepMesh(static_cast<Extrusion&>(node), m_fingerprint, m_mesh, m_sides); break;
     case NodeTypeNurbsPatchSurface:

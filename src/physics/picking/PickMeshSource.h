@@ -25,6 +25,9 @@ public:
     // A face, triangle or quad set whose drawn arrays carry texture coordinates (its own, or ones made
     // for a texture); false for one never drawn and for the other kinds.
     bool DrawnWithTexCoords() const { return m_drawnTexCoords; }
+    // An elevation grid's cells were split along the diagonal from their first corner to the opposite one
+    // (a geographic grid drawn in strips), not along the other.
+    bool GridDiagonalFromOrigin() const { return m_diagonalFromOrigin; }
 
     // The inputs seen so far, byte by byte, against the ones of the last build.
     class Fingerprint {
@@ -54,6 +57,7 @@ private:
     PickMesh m_mesh;
     PickMesh::Sides m_sides = PickMesh::Sides::Both;
     bool m_drawnTexCoords = false;
+    bool m_diagonalFromOrigin = false;
 };
 
 } // namespace picking

@@ -823,6 +823,9 @@ struct GridTexturing {
     int64_t nx = 0;
     int64_t nz = 0;
     const std::vector<Vec2<float>>* points = nullptr;
+    // The cells' triangles share the diagonal from (0, 0) to (1, 1), as a geographic grid's strips do;
+    // else the one from (1, 0) to (0, 1).
+    bool diagonalFromOrigin = false;
 };
 
 template <class Grid> GridTexturing GridTexturingOf(const Grid& grid) {
@@ -840,21 +843,37 @@ GridTexturing GridTexturingOf(const NodeBase& geometry) {
 
 // The texture coordinate of a grid at (gx, gz), counted in columns and rows from its first point: for
 // pointing, its TextureCoordinate's points at the corners of the triangle there blended (each cell split
-// along its diagonal from (1, 0) to (0, 1), as the grid is drawn); otherwise, or when that list is too
-// short, the grid's own mapping, 0 to 1 across its columns and rows.
+// along the diagonal it is drawn with); otherwise, or when that list is too short, the grid's own
+// mapping, 0 to 1 across its columns and rows.
 Vec2<float> GridTexCoordAt(const GridTexturing& grid, bool pointing, float gx, float gz) {
     const int64_t nx = grid.nx, nz = grid.nz;
     const int64_t col = std::min<int64_t>(static_cast<int64_t>(std::floor(std::max(gx, 0.0f))), nx - 2);
     const int64_t row = std::min<int64_t>(static_cast<int64_t>(std::floor(std::max(gz, 0.0f))), nz - 2);
     const float fx = gx - static_cast<float>(col), fz = gz - static_cast<float>(row);
     auto at = [&](int64_t a, int64_t b) { return static_cast<size_t>((row + b) * nx + col + a); };
-    const bool lower = fx + fz <= 1.0f;
-    const size_t corners[3] = {lower ? at(0, 0) : at(1, 0), lower ? at(1, 0) : at(1, 1), at(0, 1)};
+    size_t corners[3];
+    float weights[3];
+    if (grid.diagonalFromOrigin) {
+        // (0, 0), (1, 1) and the corner on the point's side of the diagonal.
+        const bool nearSide = fz >= fx;
+        corners[0] = at(0, 0);
+        corners[1] = at(1, 1);
+        corners[2] = nearSide ? at(0, 1) : at(1, 0);
+        weights[0] = nearSide ? 1.0f - fz : 1.0f - fx;
+        weights[1] = nearSide ? fx : fz;
+        weights[2] = nearSide ? fz - fx : fx - fz;
+    } else {
+        const bool lower = fx + fz <= 1.0f;
+        corners[0] = lower ? at(0, 0) : at(1, 0);
+        corners[1] = lower ? at(1, 0) : at(1, 1);
+        corners[2] = at(0, 1);
+        weights[0] = lower ? 1.0f - fx - fz : 1.0f - fz;
+        weights[1] = lower ? fx : fx + fz - 1.0f;
+        weights[2] = lower ? fz : 1.0f - fx;
+    }
     const std::vector<Vec2<float>>* points = pointing ? grid.points : nullptr;
     if (!points || points->size() <= std::max({corners[0], corners[1], corners[2]}))
         return {gx / static_cast<float>(nx - 1), gz / static_cast<float>(nz - 1)};
-    const float weights[3] = {lower ? 1.0f - fx - fz : 1.0f - fz, lower ? fx : fx + fz - 1.0f,
-                              lower ? fz : 1.0f - fx};
     Vec2<float> blended(0, 0);
     for (int k = 0; k < 3; ++k) {
         blended.x += weights[k] * (*points)[corners[k]].x;
@@ -863,19 +882,62 @@ Vec2<float> GridTexCoordAt(const GridTexturing& grid, bool pointing, float gx, f
     return blended;
 }
 
-// The mesh a grid was last drawn with, while its inputs stand as they were then; null for other kinds.
+// The mesh a grid was last drawn with, which stays on screen until it is drawn again; null for other
+// kinds and for a grid never drawn.
 const ElevationGridMesh* DrawnGridMesh(const NodeBase& geometry) {
     const ElevationGridRenderFlags* drawn = nullptr;
     if (geometry.GetNodeType() == NodeTypeElevationGrid)
         drawn = static_cast<const ElevationGrid&>(geometry).GetRenderCache();
     else if (geometry.GetNodeType() == NodeTypeGeoElevationGrid)
         drawn = static_cast<const GeoElevationGrid&>(geometry).GetRenderCache();
-    return drawn && !drawn->changed ? drawn->drawnMesh : nullptr;
+    return drawn ? drawn->drawnMesh : nullptr;
 }
 
 // A grid drawn without normals (unlit) gives its hits the up direction.
 bool DrawnWithoutNormals(const ElevationGridMesh* drawn) {
     return drawn && drawn->Arrays().normals.empty();
+}
+
+// The normal a grid shows at fractions (fx, fz) of cell (col, row), the same for every ray that hits
+// there: its last drawing's normals (up where it was drawn without light) while that drawing has the
+// grid's dimensions; else the face's own, turned to the front its winding gives it.
+Vec3<float> GridNormalAt(const ElevationGrid& grid, int64_t col, int64_t row, float fx, float fz) {
+    const int64_t nx = grid.xDimension.GetValue(), nz = grid.zDimension.GetValue();
+    const ElevationGridMesh* drawn = DrawnGridMesh(grid);
+    if (DrawnWithoutNormals(drawn))
+        return {0, 1, 0};
+    Vec3<float> normal;
+    if (drawn && drawn->NormalAt(nx, nz, col, row, fx, fz, normal))
+        return normal;
+    const float xs = grid.xSpacing.GetValue(), zs = grid.zSpacing.GetValue();
+    const std::vector<float>& heights = grid.height.GetValue();
+    auto h = [&](int64_t a, int64_t b) { return heights[static_cast<size_t>((row + b) * nx + col + a)]; };
+    normal = fx + fz <= 1.0f ? Vec3<float>(-zs * (h(1, 0) - h(0, 0)), xs * zs, -xs * (h(0, 1) - h(0, 0)))
+                             : Vec3<float>(zs * (h(0, 1) - h(1, 1)), xs * zs, xs * (h(1, 0) - h(1, 1)));
+    normal.Normalize();
+    return grid.ccw.GetValue() ? normal : -normal;
+}
+
+// Where a point of a plain grid lies: its cell, the last one along an edge it lies on, and its fractions.
+struct GridCell {
+    int64_t col = 0;
+    int64_t row = 0;
+    float fx = 0;
+    float fz = 0;
+};
+
+GridCell GridCellAt(const ElevationGrid& grid, float x, float z) {
+    const int64_t nx = grid.xDimension.GetValue(), nz = grid.zDimension.GetValue();
+    // A grid with no spacing along an axis stands upright in it: its points lie in the first column
+    // (or row) there.
+    auto place = [](float g, int64_t n) { return g >= 0.0f ? std::min(g, static_cast<float>(n - 1)) : 0.0f; };
+    const float gx = place(x / grid.xSpacing.GetValue(), nx), gz = place(z / grid.zSpacing.GetValue(), nz);
+    GridCell cell;
+    cell.col = std::min<int64_t>(static_cast<int64_t>(std::floor(gx)), nx - 2);
+    cell.row = std::min<int64_t>(static_cast<int64_t>(std::floor(gz)), nz - 2);
+    cell.fx = gx - static_cast<float>(cell.col);
+    cell.fz = gz - static_cast<float>(cell.row);
+    return cell;
 }
 
 } // namespace
@@ -891,8 +953,11 @@ void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
     _LocalRay(o, d);
     const bool attributes = HasTouchSensor() || !pointingPick;
     const MeshTexCoord texCoord = MeshTexCoordOf(geometry, source, *mesh, attributes, pointingPick);
-    const GridTexturing grid = texCoord == MeshTexCoord::Grid ? GridTexturingOf(geometry) : GridTexturing();
+    GridTexturing grid = texCoord == MeshTexCoord::Grid ? GridTexturingOf(geometry) : GridTexturing();
+    grid.diagonalFromOrigin = source.GridDiagonalFromOrigin();
     const bool upright = DrawnWithoutNormals(DrawnGridMesh(geometry));
+    const auto* plainGrid =
+        geometry.GetNodeType() == NodeTypeElevationGrid ? static_cast<const ElevationGrid*>(&geometry) : nullptr;
     auto limit = [this]() {
         const float bound = std::min(hitDistanceSq < 0.0f ? kNoFarLimit : hitDistanceSq, farLimitSq);
         return bound == kNoFarLimit ? -1.0f : std::sqrt(bound);
@@ -909,8 +974,12 @@ void RayIntersectionVisitor::_IntersectMesh(NodeBase& geometry) {
             keptTriangle = triangle;
             hitDistanceSq = distanceSq;
             hitPoint = hit.point;
-            if (attributes)
+            if (attributes && plainGrid) {
+                const GridCell cell = GridCellAt(*plainGrid, hit.point.x, hit.point.z);
+                hitNormal = GridNormalAt(*plainGrid, cell.col, cell.row, cell.fx, cell.fz);
+            } else if (attributes) {
                 hitNormal = upright ? Vec3<float>(0, 1, 0) : hit.normal;
+            }
             if (texCoord == MeshTexCoord::Blended)
                 hitTexCoord = hit.texCoord;
             else if (texCoord == MeshTexCoord::Zero)
@@ -961,17 +1030,7 @@ bool RayIntersectionVisitor::_IntersectGridStraightDown(NodeBase& geometry) {
     hitDistanceSq = t * t;
     hitPoint = {o.x, h, o.z};
     if (HasTouchSensor() || !pointingPick) {
-        // The normal as drawn at that point: the cache's, (0, 1, 0) where it was drawn without any, the
-        // face's where it is not drawn or is due to be drawn anew.
-        const ElevationGridMesh* drawnMesh = DrawnGridMesh(grid);
-        if (DrawnWithoutNormals(drawnMesh)) {
-            hitNormal = {0, 1, 0};
-        } else if (!drawnMesh || !drawnMesh->NormalAt(nx, nz, col, row, fx, fz, hitNormal)) {
-            Vec3<float> normal = lower ? Vec3<float>(-zs * (h10 - h00), xs * zs, -xs * (h01 - h00))
-                                       : Vec3<float>(zs * (h01 - h11), xs * zs, xs * (h10 - h11));
-            normal.Normalize();
-            hitNormal = grid.ccw.GetValue() ? normal : -normal;
-        }
+        hitNormal = GridNormalAt(grid, col, row, fx, fz);
         hitTexCoord = GridTexCoordAt(GridTexturingOf(grid), pointingPick, o.x / xs, o.z / zs);
     }
     _Record(geometry);

@@ -33,6 +33,9 @@ public:
     uint8_t holdsTexCoords = 0;
     // The same for normals: an unlit drawing builds none.
     uint8_t holdsNormals = 0;
+    // A face set's normals of the last build are one per vertex, not one per face: its own choice, or the
+    // one its generated normals made (a crease angle of 0 shades per face).
+    uint8_t normalsPerVertex = 1;
 };
 
 } // namespace core

@@ -4,6 +4,7 @@
 #include "nodes/geometry/IndexedQuadSet.h"
 #include "nodes/geometry/IndexedTriangleSet.h"
 #include "nodes/geometry/TriangleSet.h"
+#include "physics/picking/PickMesh.h"
 #include "physics/picking/support/PickWorld.h"
 #include "render/caches/ElevationGridMesh.h"
 #include "render/caches/ElevationGridRenderFlags.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,10 @@ TEST(GeometryHitTest, ExactHitPointNormalAndTextureCoordinatePerGeometry) {
         // Grids are hit from below too.
         {"ElevationGrid { xDimension 2 zDimension 2 height [ 1 1 1 1 ] }", {0.5f, -5, 0.5f}, {0, 1, 0}, true,
          {0.5f, 1, 0.5f}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
+        // A geographic one never drawn is hit as a plain one is, about 11 m square from (-11.13, 0, 11.06).
+        {"GeoElevationGrid { geoOrigin GeoOrigin { geoCoords 0 0 0 rotateYUp TRUE } geoGridOrigin -0.0001 -0.0001 0 "
+         "xDimension 2 zDimension 2 xSpacing 0.0001 zSpacing 0.0001 height [ 0 0 0 0 ] }",
+         {-5.566f, 5, 5.529f}, {0, -1, 0}, true, {-5.566f, 0, 5.529f}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
         {"Extrusion {}", {0.5f, 5, 0.5f}, {0, -1, 0}, true, {0.5f, 1, 0.5f}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
         {"Extrusion {}", {5, 0.5f, 0}, {-1, 0, 0}, true, {1, 0.5f, 0}, {kUnchecked, 0, 0}, {kUnchecked, 0}},
         {"Extrusion { beginCap FALSE endCap FALSE }", {0.5f, 5, 0.5f}, {0, -1, 0}, false, {}, {}, {}},
@@ -215,7 +221,8 @@ TEST(GeometryHitTest, AttributesOnlyWhereATouchSensorOrACastWantsThem) {
 }
 
 // How a test world's geometry has been drawn: never, or with a drawing record that says whether its
-// arrays carry texture coordinates (drawn unlit, without normals) or normals (untextured).
+// arrays carry texture coordinates (drawn unlit, without normals) or normals (untextured); a face set's
+// normals as its normalPerVertex asks.
 enum class Drawn { Never, Untextured, Textured, Lit };
 
 template <class T, class Record> bool GiveDrawingRecord(core::NodeBase* node, std::unique_ptr<Record>& record) {
@@ -232,6 +239,8 @@ void MarkDrawn(core::NodeBase* node, Drawn drawn) {
     auto set = std::make_unique<core::GeometryRenderFlags>();
     set->holdsTexCoords = drawn == Drawn::Textured;
     set->holdsNormals = drawn == Drawn::Lit;
+    if (const auto* faces = dynamic_cast<const core::IndexedFaceSet*>(node))
+        set->normalsPerVertex = faces->normalPerVertex.GetValue();
     EXPECT_TRUE(GiveDrawingRecord<core::GeoElevationGrid>(node, grid) ||
                 GiveDrawingRecord<core::IndexedTriangleSet>(node, set) ||
                 GiveDrawingRecord<core::TriangleSet>(node, set) || GiveDrawingRecord<core::IndexedQuadSet>(node, set) ||
@@ -443,9 +452,9 @@ TEST(GeometryHitTest, AGridHitReadsTheNormalsTheGridIsDrawnWith) {
     }
 }
 
-// Probed straight down, a grid follows its own cache: the normals of its last drawing while its heights
-// stand, the face's once they change, the new drawing's after it, the face's again once the cache is
-// gone, and up from a drawing without light.
+// A grid's hits follow its own cache, probed straight down as with a tilted ray: the normals of its last
+// drawing, which stay on screen after its heights change until it is drawn again, the new drawing's
+// after that, the face's once the cache is gone, and up from a drawing without light.
 TEST(GeometryHitTest, AGridProbedStraightDownFollowsItsDrawing) {
     picktest::PickWorld world("Shape { geometry DEF G ElevationGrid { xDimension 3 zDimension 3 "
                               "height [ 0 1 0, 0 1 0, 0 1 0 ] creaseAngle 3 } }\n");
@@ -456,8 +465,11 @@ TEST(GeometryHitTest, AGridProbedStraightDownFollowsItsDrawing) {
         ASSERT_NE(core::UpdateGeometryCache(grid, backend, state), nullptr);
     };
     auto probe = [&](Vec3<float> expected) {
-        ASSERT_TRUE(world.Cast({0.5f, 5, 1.5f}, {0, -1, 0}, false));
-        runtimetest::ExpectNear(world.Visitor().hitNormal, expected, 1e-4f);
+        for (const Vec3<float>& direction : {Vec3<float>(0, -1, 0), Vec3<float>(0.002f, -1, 0)}) {
+            SCOPED_TRACE(testing::Message() << "tilt " << direction.x);
+            ASSERT_TRUE(world.Cast({0.5f, 2.5f, 1.5f}, direction, false));
+            runtimetest::ExpectNear(world.Visitor().hitNormal, expected, direction.x == 0 ? 1e-4f : 1e-2f);
+        }
     };
     const float half = std::sqrt(0.5f), fifth = 1.0f / std::sqrt(5.0f);
     draw(lit);
@@ -465,7 +477,7 @@ TEST(GeometryHitTest, AGridProbedStraightDownFollowsItsDrawing) {
     probe({-0.5f * half, 0.5f + 0.5f * half, 0});
     core::MF<float> steeper(std::vector<float>{0, 2, 0, 0, 2, 0, 0, 2, 0});
     grid.SetSetHeight(&steeper);
-    probe({-2 * fifth, fifth, 0});
+    probe({-0.5f * half, 0.5f + 0.5f * half, 0});
     draw(lit);
     probe({-fifth, 0.5f + 0.5f * fifth, 0});
     grid.SetRenderCache(nullptr);
@@ -474,6 +486,93 @@ TEST(GeometryHitTest, AGridProbedStraightDownFollowsItsDrawing) {
     unlit.lighting = false;
     draw(unlit);
     probe({0, 1, 0});
+}
+
+// A face set drawn lit reports the normals its drawing shades with: one over each face where the drawing
+// made them one per face (its crease angle of 0 does so whatever normalPerVertex says), that of the face's
+// last corner but one; on a face the triangulator cut, the cut triangles' normals, one over the face.
+TEST(GeometryHitTest, AFaceSetHitReadsTheNormalsOfItsDrawing) {
+    const float half = std::sqrt(0.5f);
+    struct Case {
+        std::string geometry;
+        Vec2<float> at[2];
+        Vec3<float> normal; // kUnchecked in x: the same at both points
+    };
+    const Case cases[] = {
+        {"IndexedFaceSet { coordIndex [ 0 1 2 3 ] coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 1, 0 1 0 ] } }",
+         {{0.8f, 0.2f}, {0.2f, 0.8f}}, {-half, 0, half}},
+        {"IndexedFaceSet { convex FALSE normalPerVertex FALSE coordIndex [ 0 1 2 3 ] "
+         "coord Coordinate { point [ 0 0 0, 2 0 0, 2 1 0.3, 0 1 0 ] } }",
+         {{1.5f, 0.1f}, {0.5f, 0.9f}}, {kUnchecked, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.geometry);
+        picktest::PickWorld world("Shape { geometry DEF G " + c.geometry + " }\n");
+        testsupport::CountingBackend backend;
+        ASSERT_NE(core::UpdateGeometryCache(*world.env.Node("G"), backend, core::GeometryDrawState()), nullptr);
+        Vec3<float> normals[2];
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(world.Cast({c.at[k].x, c.at[k].y, 5}, {0, 0, -1}, false)) << k;
+            normals[k] = world.Visitor().hitNormal;
+        }
+        runtimetest::ExpectNear(normals[0], normals[1], 1e-4f);
+        if (c.normal.x != kUnchecked)
+            runtimetest::ExpectNear(normals[0], c.normal, 1e-4f);
+    }
+}
+
+// A geographic grid is hit on the surface it is drawn as: its strips (lit, smoothed over every point)
+// split each cell along one diagonal and its separate triangles (unlit) along the other. Pointing reads
+// its TextureCoordinate blended over the triangle drawn there.
+TEST(GeometryHitTest, AGeographicGridIsHitWhereItIsDrawn) {
+    struct Case {
+        bool lit;
+        float fx, fz;
+    };
+    const Case cases[] = {{true, 0.75f, 0.1f}, {true, 0.1f, 0.75f}, {false, 0.75f, 0.1f}, {false, 0.1f, 0.75f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.lit ? "lit " : "unlit ") << c.fx << " " << c.fz);
+        picktest::PickWorld world(
+            "Group { children [ TouchSensor {} Shape { geometry DEF G GeoElevationGrid { "
+            "geoOrigin GeoOrigin { geoCoords 0 0 0 rotateYUp TRUE } geoGridOrigin -0.0001 -0.0001 0 "
+            "xDimension 2 zDimension 2 xSpacing 0.0001 zSpacing 0.0001 height [ 0 0 0 5 ] creaseAngle 4 "
+            "texCoord TextureCoordinate { point [ 0 0, 1 0, 0 1, 5 5 ] } } } ] }\n");
+        auto& node = static_cast<core::GeoElevationGrid&>(*world.env.Node("G"));
+        testsupport::CountingBackend backend;
+        core::GeometryDrawState state;
+        state.lighting = c.lit;
+        state.texturing = true;
+        ASSERT_NE(core::UpdateGeometryCache(node, backend, state), nullptr);
+        const core::ElevationGridMesh* drawn = node.GetRenderCache()->drawnMesh;
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->GetForm(), c.lit ? core::ElevationGridMesh::Form::Strips
+                                          : core::ElevationGridMesh::Form::Expanded);
+        // Straight down onto the point at (fx, fz) of the cell's corners, against the drawn triangles.
+        core::GeometryInputs in;
+        std::vector<Vec3<float>> points;
+        std::vector<Vec3<double>> exact;
+        const core::ElevationGridInput input = core::GeoElevationGridInputOf(node, in, points, exact);
+        const Vec3<float> onCell = input.geoPoints[0] + (input.geoPoints[1] - input.geoPoints[0]) * c.fx +
+                                   (input.geoPoints[2] - input.geoPoints[0]) * c.fz;
+        const Vec3<float> origin = onCell + Vec3<float>(0, 50, 0), down(0, -1, 0);
+        core::picking::PickMesh surface;
+        surface.AddArrays(drawn->Arrays());
+        surface.Finish();
+        core::picking::SurfaceHit expected;
+        bool met = false;
+        surface.Intersect(origin, down, core::picking::PickMesh::Sides::Both, -1,
+                          [&](const core::picking::SurfaceHit& hit, uint32_t) {
+                              if (!met || hit.t < expected.t)
+                                  expected = hit;
+                              met = true;
+                              return -1.0f;
+                          });
+        ASSERT_TRUE(met);
+        ASSERT_TRUE(world.Cast(origin, down));
+        runtimetest::ExpectNear(world.Visitor().hitPoint, expected.point, 1e-3f);
+        EXPECT_NEAR(world.Visitor().hitTexCoord.x, expected.texCoord.x, 1e-3f);
+        EXPECT_NEAR(world.Visitor().hitTexCoord.y, expected.texCoord.y, 1e-3f);
+    }
 }
 
 // An edited mesh is picked as it now stands, not as the first pick saw it.

@@ -104,6 +104,9 @@ public:
 
     // Uploads the mesh just built and remembers what it was built for.
     template <class Input> const MeshBuffers* UploadBuilt(RenderBackend& backend, const Input& input) {
+        if constexpr (requires { this->normalsPerVertex; })
+            if constexpr (requires { mesh.NormalPerVertex(); })
+                this->normalsPerVertex = mesh.NormalPerVertex();
         // A face set's arrays are not read again before its next build, which makes them anew: they are
         // freed as they are packed, so a big mesh never holds them, their packed copy and the driver's
         // copy at once, nor a second copy of everything the driver holds afterwards.
