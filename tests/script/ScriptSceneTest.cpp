@@ -1,9 +1,19 @@
+#include "core/names/Namespace.h"
+#include "core/names/NodeIdMap.h"
+#include "core/routes/RouteVector.h"
+#include "core/scene/RootNode.h"
+#include "core/scene/SceneManagerBase.h"
 #include "driver/WorldLoadReport.h"
 #include "script/ScriptWorldChecks.h"
+#include "script/bindings/ScriptSceneObjects.h"
+#include "services/support/TempHome.h"
+#include "support/GrowthRatio.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -75,15 +85,72 @@ TEST(ScriptScene, SceneObjectReadsAndEditsTheWorld) {
     }
 }
 
-// Walking a scene's root nodes or routes one element at a time takes time in proportion to the scene: the
-// world prints how many times longer a scene eight times as large took.
+// Walking a scene's root nodes or routes one element at a time takes time in proportion to the scene, and so
+// does reading a member of each route, in a scene the script made and in its own: the world prints how many
+// times longer a scene eight times as large took.
 TEST(ScriptScene, RootNodeAndRouteWalksGrowInProportion) {
     const worldload::WorldLoadReport report = LoadSceneWorld("scene_list_reads.wrl", 0.02, 60000);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("scenes 200 200 1600 1600\n"));
-    scriptworlds::ExpectGrowthsInProportion(text, {"rootNodes x", "routes x"});
+    EXPECT_THAT(text, HasSubstr("made 200 1600\nmade routes x"));
+    EXPECT_THAT(text, HasSubstr("own 1000\nown 8000\nown routes x"));
+    scriptworlds::ExpectGrowthsInProportion(text,
+                                            {"rootNodes x", "routes x", "made routes x", "own routes x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// A world of a Script node and `count` routes, loaded and kept.
+struct RoutedWorld {
+    RoutedWorld(const std::string& path, int count) {
+        std::ofstream file(path);
+        file << "#VRML V2.0 utf8\nDEF S Script { url \"javascript: function initialize() {}\" }\n";
+        for (int i = 0; i < count; ++i)
+            file << "DEF T" << i << " TimeSensor {} ROUTE T" << i << ".isActive TO T" << i
+                 << ".set_enabled\n";
+        file.close();
+        worldload::WorldLoadReport report;
+        worldload::LoadWorldInto(context, *world, path, worldload::LoadOptions(), report);
+        EXPECT_TRUE(report.loaded) << report.Format();
+        core::NodeIdMap& names = world->GetNamespace(false)->GetNodeIdMap();
+        script = names.GetNode(names.GetId("S"));
+    }
+    ~RoutedWorld() {
+        context.scenes->Reset();
+        world->GetChildren().Clear();
+    }
+    const core::RouteVector& Routes() const { return world->GetNamespace(false)->GetRouteVector(); }
+
+    worldload::BrowserContext context;
+    core::SPtr<core::RootNode> world{new core::RootNode(&context.registry, nullptr)};
+    core::NodeBase* script = nullptr;
+};
+
+// A route object made for each route of the script's scene, its members read a few times, costs the same for
+// every route however many the scene holds; so does a copy handed to the script node again, as a V8 route
+// object is made from the list's.
+TEST(ScriptScene, RouteObjectsFindTheirRoutesInConstantTime) {
+    testsupport::TempHome home;
+    const RoutedWorld small(home.Root() + "/small.wrl", 1000);
+    const RoutedWorld large(home.Root() + "/large.wrl", 8000);
+    ASSERT_EQ(small.Routes().Size(), 1000u);
+    ASSERT_EQ(large.Routes().Size(), 8000u);
+    const double growth = growthtest::GrowthRatio(
+        [&](int size) {
+            const RoutedWorld& routed = size == 1000 ? small : large;
+            size_t found = 0;
+            for (size_t i = 0; i < routed.Routes().Size(); ++i) {
+                core::Route* route = routed.Routes().At(i);
+                const core::ScriptRouteHandle handle(routed.script, route);
+                core::ScriptRouteHandle copy(handle);
+                copy.SetScriptNode(routed.script);
+                for (int read = 0; read < 2; ++read)
+                    found += (handle.GetLiveRoute() == route) + (copy.GetLiveRoute() == route);
+            }
+            EXPECT_EQ(found, 4 * routed.Routes().Size());
+        },
+        1000, 8000);
+    EXPECT_LT(growth, 24);
 }
 
 // Only the first URL is read, and its nodes reach the named MFNode input at once; malformed calls do nothing.

@@ -78,7 +78,8 @@ TEST(ScriptWorlds, ListElementReadsGrowInProportion) {
     });
 }
 
-// An element written alone is still one delivery of the whole list, with the list's own rules for its kinds.
+// An element written alone is still one delivery of the whole list, with the list's own rules for its kinds;
+// a script whose fields were written so sees them whole.
 TEST(ScriptWorlds, ListElementWritesDeliverTheWholeList) {
     const worldload::WorldLoadReport report = RunWorld("list_element_writes.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();
@@ -92,6 +93,9 @@ TEST(ScriptWorlds, ListElementWritesDeliverTheWholeList) {
              "lists [0, 2] | [, 5] | [FALSE, FALSE, TRUE] | [0 1 0 0, 1 0 0 1] | 0\n",
              "paths [1 1 1, 0 8 0, 1 1 1, 4 5 6]\n",
              "routed 4 1 1 1 | 4 5 6\n",
+             // Another script's variables, when it next runs and while it runs.
+             "own [1, 2, 0, 4] | [0 0 0, 1 2 3]\nown [0.5, 5, 0, 4] | [0 0 0, 1 2 3]\n",
+             "bounced [0.5, 5, 7, 4]\nnode [0.5, 5, 7, 4]\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;
@@ -106,7 +110,7 @@ TEST(ScriptWorlds, ListElementWritesGrowInProportion) {
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, ::testing::ContainsRegex("sizes [0-9]+ 8\n"));
-    scriptworlds::ExpectGrowthsInProportion(text, {"points x", "keys x"});
+    scriptworlds::ExpectGrowthsInProportion(text, {"points x", "keys x", "script lists x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 

@@ -29,6 +29,11 @@ public:
     // Each runs the step of the script; true when it ran.
     virtual bool PrepareEvents() = 0;
     virtual bool EventsProcessed() = 0;
+    // SetField of a list field whose element `element` alone was written since the field was last delivered;
+    // the engine may take that element alone. `value` may be the field itself.
+    virtual void SetFieldElement(uint16_t index, NodeField* value, uint64_t /*element*/) {
+        SetField(index, value);
+    }
 
     void AddToContext();
     void RemoveFromContext();

@@ -39,6 +39,11 @@ public:
     virtual void ClearChangedOutputs() {}
     virtual void SetField(const std::string& /*fieldName*/, const NodeField* /*value*/, int /*access*/,
                           int /*index*/) {}
+    // SetField after only element `element` of the list changed since the variable was last given it.
+    virtual void SetFieldElement(const std::string& fieldName, const NodeField* value, int access, int index,
+                                 uint64_t /*element*/) {
+        SetField(fieldName, value, access, index);
+    }
     virtual void SetFieldFromNodeField(const std::string& /*fieldName*/, NodeField* /*field*/, int /*access*/,
                                        int /*index*/) {}
     virtual void FlushOutputs() {}

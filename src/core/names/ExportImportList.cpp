@@ -8,6 +8,7 @@
 #include "core/routes/Route.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -43,6 +44,10 @@ ExportImportList::ExportImportList(NodeBase* owner) : m_owner(owner) {}
 size_t ExportImportList::PairHash::operator()(const std::pair<std::string, std::string>& pair) const {
     const std::hash<std::string> hash;
     return hash(pair.first) * 31 + hash(pair.second);
+}
+
+size_t ExportImportList::SlotNameHash::operator()(const std::pair<size_t, std::string>& key) const {
+    return std::hash<std::string>()(key.second) * 31 + std::hash<size_t>()(key.first);
 }
 
 ExportImportList::ExportImportList(const ExportImportList& other, NodeBase* owner)
@@ -108,7 +113,15 @@ void ExportImportList::_Publish(size_t slot, const std::string& localName) {
     if (!outer || !node)
         return;
     node->SetFlags(NodeBase::FlagExported);
-    m_exportIds[slot].push_back({localName, outer->GetNodeIdMap().AddName(node, localName)});
+    Publications& publications = m_exportIds[slot];
+    publications.push_back({localName, outer->GetNodeIdMap().AddName(node, localName)});
+    m_publicationsByName[{slot, localName}].push_back(std::prev(publications.end()));
+}
+
+void ExportImportList::_ForgetPublications(size_t slot) {
+    for (const Publication& publication : m_exportIds[slot])
+        m_publicationsByName.erase({slot, publication.localName});
+    m_exportIds[slot].clear();
 }
 
 void ExportImportList::_Unpublish(size_t slot) {
@@ -118,19 +131,22 @@ void ExportImportList::_Unpublish(size_t slot) {
         for (const Publication& publication : m_exportIds[slot])
             outer->GetNodeIdMap().RemoveId(publication.id);
     }
-    m_exportIds[slot].clear();
+    _ForgetPublications(slot);
     if (m_exportNodes[slot])
         m_exportNodes[slot]->ClearFlags(NodeBase::FlagExported);
 }
 
 void ExportImportList::_UnpublishName(size_t slot, const std::string& localName) {
-    std::vector<Publication>& publications = m_exportIds[slot];
-    auto found = std::find_if(publications.begin(), publications.end(),
-                              [&](const Publication& p) { return p.localName == localName; });
-    if (found == publications.end())
+    const auto byName = m_publicationsByName.find({slot, localName});
+    if (byName == m_publicationsByName.end())
         return;
+    const Publications::iterator found = byName->second.front();
+    byName->second.erase(byName->second.begin());
+    if (byName->second.empty())
+        m_publicationsByName.erase(byName);
     if (Namespace* outer = _GetOuterScope())
         outer->GetNodeIdMap().RemoveId(found->id);
+    Publications& publications = m_exportIds[slot];
     publications.erase(found);
     if (publications.empty() && m_exportNodes[slot])
         m_exportNodes[slot]->ClearFlags(NodeBase::FlagExported);
@@ -157,7 +173,7 @@ bool ExportImportList::UpdateExportedNode(NodeBase* node, const std::string& exp
         m_freeSlots.pop_front();
         m_exportNodes[slot] = node;
         m_exportNames[slot] = exportedName;
-        m_exportIds[slot].clear();
+        _ForgetPublications(slot);
     } else {
         m_exportNodes.push_back(node);
         m_exportNames.push_back(exportedName);

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -53,6 +55,8 @@ private:
     void _Publish(size_t slot, const std::string& localName);
     void _Unpublish(size_t slot);
     void _UnpublishName(size_t slot, const std::string& localName);
+    // Drops the slot's publications from the lists, without taking their names from the outer scope.
+    void _ForgetPublications(size_t slot);
     void _FreeSlot(size_t slot);
     void _Hold(NodeBase* node);
     void _LetGo(NodeBase* node);
@@ -67,7 +71,14 @@ private:
         std::string localName;
         int64_t id;
     };
-    std::vector<std::vector<Publication>> m_exportIds;
+    using Publications = std::list<Publication>;
+    std::vector<Publications> m_exportIds;
+    // Each slot's publications by local name, oldest first, so that one import is taken back at once.
+    struct SlotNameHash {
+        size_t operator()(const std::pair<size_t, std::string>& key) const;
+    };
+    std::unordered_map<std::pair<size_t, std::string>, std::vector<Publications::iterator>, SlotNameHash>
+        m_publicationsByName;
     // Oldest first.
     std::deque<size_t> m_freeSlots;
     // The slots that hold a node, by exported name and by node.

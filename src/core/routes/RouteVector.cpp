@@ -6,6 +6,11 @@ namespace core {
 
 std::atomic<uint64_t> RouteVector::s_changes{0};
 
+bool RouteVector::Holds(const Route* route) const {
+    const size_t slot = route->m_namespaceSlot;
+    return slot < m_routes.size() && m_routes[slot] == route;
+}
+
 void RouteVector::Add(Route* route) {
     s_changes.fetch_add(1, std::memory_order_relaxed);
     route->m_namespaceSlot = m_routes.size();

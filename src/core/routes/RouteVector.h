@@ -22,6 +22,8 @@ public:
     Route* At(size_t i) const { return m_routes[i]; }
     Route* Back() const { return m_routes.back(); }
 
+    // Whether the route, which must be alive, is in this vector; constant time.
+    bool Holds(const Route* route) const;
     void Add(Route* route);
     void Remove(Route* route);
     // Forgets every route; they stop pointing at the scope that owned this vector.

@@ -50,7 +50,9 @@ public:
     void DeclareLike(const DeclaredFieldList& source) {
         for (size_t i = source.m_builtInCount; i < source.m_fields.size(); ++i) {
             const FieldData* entry = source.m_table->GetEntry(static_cast<uint16_t>(i));
-            Declare(entry->GetTypeCode(), entry->GetName(), entry->GetAccessCode());
+            if (Declare(entry->GetTypeCode(), entry->GetName(), entry->GetAccessCode()) &&
+                entry->TakesOwnValue())
+                m_table->LastEntryTakesOwnValue();
         }
     }
 

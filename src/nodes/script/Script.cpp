@@ -73,7 +73,12 @@ bool Script::AddUserField(int accessCode, int typeCode, const std::string& name)
     // The script's variables are made from the declarations once: later ones would be unseen.
     if (m_initialized || typeCode == FieldCode::SFScript || typeCode == FieldCode::MFScript)
         return false;
-    return m_fieldList.Declare(typeCode, name, accessCode);
+    if (!m_fieldList.Declare(typeCode, name, accessCode))
+        return false;
+    // SetField reads nothing of a field before storing the delivered value in it.
+    if (typeCode > FieldCode::MultipleOffset && typeCode != FieldCode::MFNode)
+        m_fieldList.GetTable()->LastEntryTakesOwnValue();
+    return true;
 }
 
 void Script::AddScriptSource(const ScriptSource& source) {
@@ -313,6 +318,14 @@ void Script::Initialize() {
 }
 
 void Script::SetField(uint16_t index, NodeField* value) {
+    _Deliver(index, value, kWholeList);
+}
+
+void Script::SetFieldElement(uint16_t index, NodeField* value, uint64_t element) {
+    _Deliver(index, value, element);
+}
+
+void Script::_Deliver(uint16_t index, NodeField* value, uint64_t element) {
     NodeField* field = m_fieldList.GetForValue(index, value);
     if (!field)
         return;
@@ -327,8 +340,12 @@ void Script::SetField(uint16_t index, NodeField* value) {
     // The engine, or this node through it, may go while the script runs.
     SPtr<NodeBase> keep(this);
     SPtr<OScriptBase> engine(m_engine);
-    if (access == AccessCode::InitializeOnly || access == AccessCode::InputOutput)
-        engine->SetField(entry->GetName(), value, access, index);
+    if (access == AccessCode::InitializeOnly || access == AccessCode::InputOutput) {
+        if (element == kWholeList)
+            engine->SetField(entry->GetName(), value, access, index);
+        else
+            engine->SetFieldElement(entry->GetName(), value, access, index, element);
+    }
     if (!IsInputAccess(access))
         return;
     m_eventsReceived = true;

@@ -42,6 +42,7 @@ public:
     NodeData* GetNodeData() const override { return m_fieldList.GetTable(); }
     // Stores the value; an input field then runs the script's function of that name.
     void SetField(uint16_t index, NodeField* value) override;
+    void SetFieldElement(uint16_t index, NodeField* value, uint64_t element) override;
     NodeBase* Clone(NodeField* parentField, Namespace* target) override;
     void Accept(NodeVisitorBase& visitor) override;
     void ConstAccept(ReadVisitorBase& visitor) const override;
@@ -87,6 +88,9 @@ private:
     // The engine of the running Script this copy replaces, when that Script's world is no longer shown.
     bool _TakeOverReplacedEngine();
     void _SendFieldValues();
+    // SetField's work; the engine is told of the one element written when `element` is not kWholeList.
+    static constexpr uint64_t kWholeList = ~uint64_t{0};
+    void _Deliver(uint16_t index, NodeField* value, uint64_t element);
     void _RunWaitingWork();
 
     MF<SPtr<OScriptBase>> m_url;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/abstract/ScriptBase.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MFField.h"
 #include "core/fields/NodeField.h"
@@ -236,7 +237,10 @@ void ScriptNodeObject::SetMemberElement(ScriptInterpreter& interpreter, int, con
         interpreter.Warning(abort.message);
         return;
     }
-    GetNode()->SetField(fieldIndex, &delivered);
+    if (auto* script = dynamic_cast<ScriptBase*>(GetNode()))
+        script->SetFieldElement(fieldIndex, &delivered, static_cast<uint64_t>(index));
+    else
+        GetNode()->SetField(fieldIndex, &delivered);
 }
 
 bool ScriptNodeObject::HasMethod(const std::string& name) const {

@@ -164,17 +164,29 @@ bool SceneRouteListed(const Namespace* space, const Route* route) {
     return false;
 }
 
-} // namespace
-
-bool IsScriptReachableRoute(NodeBase* scriptNode, const Route* route) {
+// Whether one of the Script node's scopes lists the route; `listed` tells whether one scope lists it.
+template <class Listed> bool SceneRouteInScopes(NodeBase* scriptNode, const Route* route, Listed listed) {
     if (!scriptNode || !route)
         return false;
     NodeBase* context = scriptNode->GetExecutionContext(false);
     Namespace* space = context ? context->GetNamespace(false) : scriptNode->GetNamespace(false);
     for (int depth = 0; space && depth < 10000; ++depth, space = space->GetEnclosingNamespace())
-        if (SceneRouteListed(space, route))
+        if (listed(space))
             return true;
     return false;
+}
+
+// The same for a route known to be alive: each scope answers at once.
+bool LiveRouteReachable(NodeBase* scriptNode, const Route* route) {
+    return SceneRouteInScopes(
+        scriptNode, route, [route](const Namespace* space) { return space->GetRouteVector().Holds(route); });
+}
+
+} // namespace
+
+bool IsScriptReachableRoute(NodeBase* scriptNode, const Route* route) {
+    return SceneRouteInScopes(scriptNode, route,
+                              [route](const Namespace* space) { return SceneRouteListed(space, route); });
 }
 
 ScriptRouteHandle::ScriptRouteHandle(NodeBase* scriptNode, Route* route)
@@ -184,12 +196,21 @@ ScriptRouteHandle::ScriptRouteHandle(NodeBase* scriptNode, Route* route)
       m_destinationIndex(route ? route->GetDestinationIndex() : kNoFieldIndex) {
     // A route between nodes of an Inline or a prototype instance belongs to that scene, which the Script
     // node's scopes do not reach: the value keeps that scene, so the route is found there while it lives.
-    if (!route || IsScriptReachableRoute(scriptNode, route))
+    // The route is alive here, so where it is listed is read from it; later uses compare only, and only once
+    // some route vector has changed since.
+    m_listedAt = RouteVector::Changes();
+    m_known = true;
+    if (!route)
+        return;
+    m_listed = LiveRouteReachable(scriptNode, route);
+    if (m_listed)
         return;
     for (NodeBase* end : {m_source, m_destination}) {
         NodeBase* scene = end ? end->GetExecutionContext(false) : nullptr;
         if (scene && scene->GetNamespace(false) == route->GetRegisteredNamespace()) {
             m_scene = scene;
+            const Namespace* space = scene->GetNamespace(false);
+            m_listed = space && space->GetRouteVector().Holds(route);
             return;
         }
     }
@@ -198,9 +219,14 @@ ScriptRouteHandle::ScriptRouteHandle(NodeBase* scriptNode, Route* route)
 ScriptRouteHandle::~ScriptRouteHandle() = default;
 
 Route* ScriptRouteHandle::GetLiveRoute() const {
-    const bool found = m_scene ? SceneRouteListed(m_scene->GetNamespace(false), m_route)
-                               : IsScriptReachableRoute(m_scriptNode, m_route);
-    if (!found)
+    const uint64_t changes = RouteVector::Changes();
+    if (!m_known || changes != m_listedAt) {
+        m_listed = m_scene ? SceneRouteListed(m_scene->GetNamespace(false), m_route)
+                           : IsScriptReachableRoute(m_scriptNode, m_route);
+        m_listedAt = changes;
+        m_known = true;
+    }
+    if (!m_listed)
         return nullptr;
     // A new route made where a deleted one was is a different route.
     if (m_route->GetSourceNode() != m_source || m_route->GetDestinationNode() != m_destination ||

@@ -124,7 +124,12 @@ public:
     Route* GetLiveRoute() const;
     NodeBase* GetScriptNode() const { return m_scriptNode; }
     // The script went on in another Script node.
-    void SetScriptNode(NodeBase* scriptNode) { m_scriptNode = scriptNode; }
+    void SetScriptNode(NodeBase* scriptNode) {
+        if (scriptNode == m_scriptNode)
+            return;
+        m_scriptNode = scriptNode;
+        m_known = false;
+    }
 
 private:
     NodeBase* m_scriptNode;
@@ -136,6 +141,11 @@ private:
     uint16_t m_destinationIndex;
     // The Inline or prototype instance whose scene holds the route, when the Script node's scopes do not.
     SPtr<NodeBase> m_scene;
+    // Whether the route was found listed, at that count of route vector changes: while no vector changes,
+    // the answer stands.
+    mutable bool m_known = false;
+    mutable bool m_listed = false;
+    mutable uint64_t m_listedAt = 0;
 };
 
 // One route of the scene, as a script value; a value whose route was deleted answers undefined.

@@ -124,11 +124,29 @@ std::string OScript::_DocumentText() const {
     return location + ", instansiated at line " + std::to_string(instance->GetSourceLine()) + " in " + url;
 }
 
+ScriptInterpreter& OScript::GetInterpreter() {
+    _TakeWrittenFields();
+    return *m_interpreter;
+}
+
+void OScript::_TakeWrittenFields() {
+    if (m_writtenFields.empty())
+        return;
+    std::unordered_map<int64_t, int> written;
+    written.swap(m_writtenFields);
+    for (const auto& [identifier, fieldIndex] : written) {
+        const NodeField* field = m_node ? m_node->GetField(static_cast<uint16_t>(fieldIndex)) : nullptr;
+        if (field)
+            m_interpreter->GetIdentifier(identifier).value = FieldToScriptValue(*field, m_node);
+    }
+}
+
 bool OScript::Load(const std::string& source, const std::string& nodeName, const std::string& location) {
     m_source = source;
     m_nodeName = nodeName;
     m_location = location;
     m_interpreter->SetDocumentUrl(_DocumentText());
+    _TakeWrittenFields();
     ScriptParser parser(*m_interpreter, source, m_startLine);
     std::unique_ptr<ScriptStatementBlock> program = parser.Parse(nodeName, location);
     if (!program) {
@@ -160,6 +178,7 @@ void OScript::Attach(void* source, NodeBase* scriptNode) {
     // the source's top-level code left; that code does not run again.
     auto* original = static_cast<OScript*>(source);
     m_node = scriptNode;
+    m_writtenFields.clear();
     m_placedByUrl = original->m_placedByUrl;
     m_urlLine = original->m_urlLine;
     m_sceneLocation = original->m_sceneLocation;
@@ -219,6 +238,7 @@ bool OScript::_CallEngineFunction(const std::string& name, size_t maxParameters,
     // A script stopped earlier still gets its shutdown.
     if (IsFailed() && name != "shutdown")
         return false;
+    _TakeWrittenFields();
     const ScriptFunction* function = m_interpreter->GetFunction(name);
     if (!function)
         return false;
@@ -254,6 +274,9 @@ bool OScript::ProcessEvent(const std::string& fieldName, const NodeField* value,
         if (access != AccessCode::InputOutput || GetCompatibilityVersion() < 3)
             return false;
         name = "set_" + fieldName;
+        // The value is made only for a function that takes it.
+        if (!m_interpreter->GetFunction(name))
+            return false;
     }
     ScriptValueList arguments;
     arguments.push_back(value ? FieldToScriptValue(*value, m_node) : ScriptValue());
@@ -264,6 +287,7 @@ bool OScript::ProcessEvent(const std::string& fieldName, const NodeField* value,
 
 NodeField* OScript::GetChangedOutput(const std::string& fieldName, int typeCode, bool& changed) {
     changed = false;
+    _TakeWrittenFields();
     int64_t index = m_interpreter->FindIdentifier(fieldName);
     if (index < 0)
         return nullptr;
@@ -290,7 +314,22 @@ void OScript::SetField(const std::string& fieldName, const NodeField* value, int
     ScriptIdentifier& identifier = m_interpreter->GetIdentifier(index);
     if (!identifier.hasValue)
         return;
+    m_writtenFields.erase(index);
     identifier.value = FieldToScriptValue(*value, m_node);
+}
+
+// A loop of element writes from another script gives the variable the whole list once, not once a write; a
+// write while this script runs (it called out to the writer) reaches the variable at once.
+void OScript::SetFieldElement(const std::string& fieldName, const NodeField* value, int access, int index,
+                              uint64_t) {
+    const int64_t identifier = m_interpreter->FindIdentifier(fieldName);
+    if (m_interpreter->IsRunning() || identifier < 0 || !value || !m_node ||
+        m_node->GetField(static_cast<uint16_t>(index)) != value ||
+        !m_interpreter->GetIdentifier(identifier).hasValue) {
+        SetField(fieldName, value, access, index);
+        return;
+    }
+    m_writtenFields[identifier] = index;
 }
 
 void OScript::SetFieldFromNodeField(const std::string& fieldName, NodeField* field, int, int) {
@@ -305,6 +344,7 @@ void OScript::SetFieldDefault(const std::string& fieldName, int typeCode) {
     ScriptIdentifier& identifier = m_interpreter->GetIdentifier(index);
     if (!identifier.hasValue)
         return;
+    m_writtenFields.erase(index);
     identifier.value = DefaultScriptValue(typeCode);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/module/OScriptBase.h"
@@ -26,7 +27,8 @@ public:
     bool Load(const std::string& source, const std::string& nodeName, const std::string& location);
     // Makes the field's name a variable of the script, before the source is loaded.
     void DeclareField(const std::string& name, bool namesAValue = false);
-    ScriptInterpreter& GetInterpreter() { return *m_interpreter; }
+    // The interpreter, its field variables holding their fields' values.
+    ScriptInterpreter& GetInterpreter();
     // The line at which the script text starts: of the scene file for text written in it, else 1.
     void SetStartLine(uint32_t line);
     // A script read from a file is placed in the messages of its running code where its Script node names
@@ -43,6 +45,8 @@ public:
     NodeField* GetChangedOutput(const std::string& fieldName, int typeCode, bool& changed) override;
     void ClearChangedOutputs() override;
     void SetField(const std::string& fieldName, const NodeField* value, int access, int index) override;
+    void SetFieldElement(const std::string& fieldName, const NodeField* value, int access, int index,
+                         uint64_t element) override;
     void SetFieldFromNodeField(const std::string& fieldName, NodeField* field, int access, int index) override;
     // The field's variable takes its type's start value.
     void SetFieldDefault(const std::string& fieldName, int typeCode);
@@ -67,6 +71,9 @@ private:
 
     BrowserContext* _Context() const;
     double _EventTime() const;
+    // The variables of fields written element by element while the script was not running take their fields'
+    // values, once for all those writes, before anything reads them.
+    void _TakeWrittenFields();
     bool _CallEngineFunction(const std::string& name, size_t maxParameters, const char* tooManyText,
                              ScriptValueList arguments, const char* uncaughtText);
 
@@ -80,6 +87,8 @@ private:
     bool m_placedByUrl = false;
     uint32_t m_urlLine = 1;
     std::string m_sceneLocation;
+    // The identifiers whose variables still lack such writes, with the index of their field in the node.
+    std::unordered_map<int64_t, int> m_writtenFields;
 };
 
 } // namespace core

@@ -77,6 +77,8 @@ public:
     // nothing caught is logged after `uncaughtText`.
     bool CallFunction(const std::string& name, const ScriptValueList& arguments, ScriptValue* result = nullptr,
                       const char* uncaughtText = "Unhandeled exception caught: ");
+    // Whether the script's code is running (a call out of it may come back here).
+    bool IsRunning() const { return m_runDepth > 0; }
     // Whether a limit stopped the last run (as opposed to an exception the script threw).
     bool WasStopped() const { return m_stopped; }
     void ClearChangedMarks();

@@ -159,6 +159,28 @@ TEST_F(ExportImportListTest, ManyImportsTakeTimeInProportion) {
     EXPECT_LT(growth, 24);
 }
 
+// Many IMPORT lines of one export taken back one by one, the newest first: the others stay published.
+TEST_F(ExportImportListTest, ManyImportsOfOneExportAreRemovedInProportion) {
+    list().UpdateExportedNode(exported.Get(), "E");
+    size_t made = 0;
+    const double growth = growthtest::GrowthRatio(
+        [&](int size) {
+            const auto count = static_cast<size_t>(size);
+            const std::string prefix = "R" + std::to_string(made++) + "_";
+            for (size_t i = 0; i < count; ++i)
+                list().UpdateImportedNode(prefix + std::to_string(i), "E");
+            for (size_t i = count; i-- > 1;)
+                list().RemoveImportedNode(prefix + std::to_string(i));
+            EXPECT_EQ(list().GetImportedNode(prefix + "1"), nullptr);
+            EXPECT_EQ(list().GetImportedNode(prefix + "0"), exported.Get());
+            list().RemoveImportedNode(prefix + "0");
+            EXPECT_EQ(list().GetImportedNode(prefix + "0"), nullptr);
+        },
+        2000, 16000);
+    EXPECT_LT(growth, 24);
+    EXPECT_FALSE(exported->HasFlag(NodeBase::FlagExported));
+}
+
 // Nodes of the Inline's scene, exported under names of their own.
 struct ExportedNodes {
     ExportedNodes(ScopeNode& scope, size_t count) {
