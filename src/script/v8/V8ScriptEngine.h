@@ -19,12 +19,12 @@ struct ScriptEngineField;
 struct V8ScriptLimits {
     double maxRunSeconds = 5.0;
     size_t maxHeapMegabytes = 64;
-    // V8's own limit lies this far above the cap and the contexts' allowances. Near its limit V8 collects
-    // ever more often, which a world of many contexts would reach long before its scripts allocate
-    // anything; the cap is checked after each full collection instead, and V8's limit only stops what that
-    // check could not see in time. Not more: with a limit past 2 GB V8 lets its heap grow four times over
-    // between full collections, and a script would hold gigabytes before the check sees it.
-    size_t heapCeilingMegabytes = 1024;
+    // V8's own limit lies this far above the cap and the contexts' allowances; 0 is a quarter of the
+    // machine's memory, at least 1024 MB. Near its limit V8 collects ever more often, which a world of many
+    // contexts would reach long before its scripts allocate anything; the cap is checked after each full
+    // collection instead, and after each collection of the young objects that finds the heap well past it
+    // (a full one then follows soon), and V8's limit only stops what those checks could not see in time.
+    size_t heapCeilingMegabytes = 0;
 };
 
 // The limits the settings ask for ("config/script/maxRunMilliseconds", "config/script/maxHeapMegabytes").

@@ -56,6 +56,11 @@ size_t HalfOfPhysicalMemory() {
     return half;
 }
 
+// The default margin of V8's limit over the cap: a quarter of the machine's memory, at least a gigabyte.
+size_t DefaultCeilingBytes() {
+    return std::max(HalfOfPhysicalMemory() / 2, size_t{1} << 30);
+}
+
 // How far V8's limit may grow, for the scripts' contexts or for a builtin that runs on past a stop.
 size_t GrowthBound(size_t initialLimit) {
     return std::max(HalfOfPhysicalMemory(), initialLimit + initialLimit / 2);
@@ -77,7 +82,8 @@ V8ScriptIsolate* V8ScriptIsolate::Of(v8::Isolate* isolate) {
 }
 
 V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes)
-    : m_heapMegabytes(heapMegabytes), m_ceilingBytes(ceilingMegabytes << 20) {
+    : m_heapMegabytes(heapMegabytes),
+      m_ceilingBytes(ceilingMegabytes ? ceilingMegabytes << 20 : DefaultCeilingBytes()) {
     StartV8();
     v8::Isolate::CreateParams params;
     const size_t cap = heapMegabytes << 20;
@@ -95,7 +101,8 @@ V8ScriptIsolate::V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes)
     v8::HeapStatistics statistics;
     m_isolate->GetHeapStatistics(&statistics);
     m_initialLimit = statistics.heap_size_limit();
-    m_isolate->AddGCEpilogueCallback(&V8ScriptIsolate::_AfterCollection, this, v8::kGCTypeMarkSweepCompact);
+    m_isolate->AddGCEpilogueCallback(&V8ScriptIsolate::_AfterCollection, this,
+                                     static_cast<v8::GCType>(v8::kGCTypeMarkSweepCompact | v8::kGCTypeScavenge));
     m_isolate->AddNearHeapLimitCallback(&V8ScriptIsolate::_NearHeapLimit, this);
     // V8's limit comes back once the heap of a stopped script is collected.
     m_isolate->AutomaticallyRestoreInitialHeapLimit(0.5);
@@ -255,13 +262,41 @@ void V8ScriptIsolate::_StopRunningScript() {
         m_isolate->TerminateExecution();
 }
 
-void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType, v8::GCCallbackFlags, void* data) {
+void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType type, v8::GCCallbackFlags, void* data) {
     auto* host = static_cast<V8ScriptIsolate*>(data);
     v8::HeapStatistics statistics;
     isolate->GetHeapStatistics(&statistics);
-    if (statistics.used_heap_size() > host->_ScriptsShare())
+    const size_t used = statistics.used_heap_size();
+    if (type == v8::kGCTypeScavenge) {
+        host->_AfterScavenge(used);
+        return;
+    }
+    ++host->m_fullCollections;
+    host->m_usedAfterFullCollection = used;
+    if (used > host->_ScriptsShare())
         host->_StopRunningScript();
-    host->_NoteCeiling(statistics.used_heap_size(), statistics.heap_size_limit());
+    host->_NoteCeiling(used, statistics.heap_size_limit());
+}
+
+// V8 starts its next full collection only once the heap has grown by a factor of the heap it last saw, up to
+// four times over, and a heap left by a stopped script makes that far above the cap. A running script that
+// takes the heap well past the scripts' share since the last full collection has one soon: asked for through
+// an interrupt, as V8 cannot collect inside its own collection.
+void V8ScriptIsolate::_AfterScavenge(size_t used) {
+    const size_t share = _ScriptsShare();
+    if (m_fullCollectionAsked || !Running() || used <= std::max(share, m_usedAfterFullCollection) + share / 2)
+        return;
+    m_fullCollectionAsked = true;
+    m_fullCollectionsWhenAsked = m_fullCollections;
+    m_isolate->RequestInterrupt(&V8ScriptIsolate::_CollectInFull, this);
+}
+
+void V8ScriptIsolate::_CollectInFull(v8::Isolate* isolate, void* data) {
+    auto* host = static_cast<V8ScriptIsolate*>(data);
+    host->m_fullCollectionAsked = false;
+    // A full collection V8 ran meanwhile has checked the cap already.
+    if (host->m_fullCollections == host->m_fullCollectionsWhenAsked)
+        isolate->LowMemoryNotification();
 }
 
 size_t V8ScriptIsolate::_ScriptsShare() const {

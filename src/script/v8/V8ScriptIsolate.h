@@ -80,6 +80,8 @@ private:
     // V8's limit for the contexts there are: the ceiling's margin above the scripts' share.
     size_t _LimitForContexts() const;
     static void _AfterCollection(v8::Isolate* isolate, v8::GCType type, v8::GCCallbackFlags flags, void* data);
+    void _AfterScavenge(size_t used);
+    static void _CollectInFull(v8::Isolate* isolate, void* data);
     static size_t _NearHeapLimit(void* data, size_t currentLimit, size_t initialLimit);
     struct HeldContext {
         V8ScriptIsolate* host;
@@ -91,6 +93,11 @@ private:
     size_t m_heapMegabytes;
     size_t m_ceilingBytes;
     size_t m_initialLimit = 0;
+    // The full collections so far, the heap the last one left, and whether one is asked for (and when).
+    uint64_t m_fullCollections = 0;
+    uint64_t m_fullCollectionsWhenAsked = 0;
+    size_t m_usedAfterFullCollection = 0;
+    bool m_fullCollectionAsked = false;
     std::unique_ptr<v8::ArrayBuffer::Allocator> m_allocator;
     v8::Isolate* m_isolate = nullptr;
     v8::Global<v8::External> m_data;

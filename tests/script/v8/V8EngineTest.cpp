@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -512,6 +515,37 @@ TEST_F(V8EngineTest, ContextsPastV8sLimitStopNoScript) {
         ASSERT_TRUE(engines.back()->Initialize()) << i << ' ' << Log();
     }
     EXPECT_EQ(Log().find("Script stopped"), std::string::npos) << Log();
+}
+
+// Idle scripts by the thousand, whose contexts alone take the heap past a gigabyte: eight times as many take
+// at most ten times the processor time to make (V8's collector threads included), the quicker of two runs
+// when the first is over.
+TEST_F(V8EngineTest, ThousandsOfIdleScriptsTakeTimeInProportion) {
+    const auto processorSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    const auto timeToMake = [&](int count) {
+        std::vector<SPtr<OScriptBase>> engines;
+        engines.reserve(static_cast<size_t>(count));
+        const double start = processorSeconds();
+        for (int i = 0; i < count; ++i) {
+            engines.push_back(Engine("function initialize() {}"));
+            if (!engines.back() || !engines.back()->Initialize())
+                return -1.0;
+        }
+        return processorSeconds() - start;
+    };
+    double small = 1e30, large = 1e30;
+    for (int run = 0; run < 2 && (run == 0 || large / small >= 10.0); ++run) {
+        small = std::min(small, timeToMake(1000));
+        large = std::min(large, timeToMake(8000));
+        ASSERT_GT(small, 0) << Log();
+        ASSERT_GT(large, 0) << Log();
+    }
+    EXPECT_LT(large / small, 10.0);
+    EXPECT_EQ(Log(), "");
 }
 
 // loadURL and loadURLString keep the own interpreter's policy: no local file is handed to the desktop or read
