@@ -32,9 +32,11 @@
 #include "core/module/RenderEngineBase.h"
 #include "core/module/RenderStatistics.h"
 #include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
 #include "nodes/structure/Inline.h"
 #include "render/opengl/gl/GLTextureFormats.h"
 #include "platform/gtk/UiFrame.h"
+#include "runtime/Avatar.h"
 #include "runtime/CursorManager.h"
 #include "runtime/SceneManager.h"
 #include "services/support/LoopbackHttpServer.h"
@@ -999,6 +1001,54 @@ TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand
     player.Frames(2);
     EXPECT_FALSE(player.window->GetHeadlight());
     EXPECT_FALSE(gtk_widget_get_visible(popup)) << "the menu closes with the choice";
+}
+
+// The right-click menu opens on the press and takes the button from the view: the world hears it let go at
+// once and a drag does not steer. A world that turns the menu off keeps the right button for itself: held
+// until the release, and a right drag turns the view in a mode that binds it.
+TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    if (!OnItsOwnDisplay())
+        return;
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* world;
+        bool menu;
+        Lines heardAtThePress;
+    } cases[] = {{"right-button.wrl", true, {"true", "false"}}, {"right-button-no-menu.wrl", false, {"true"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.world);
+        Player player;
+        ASSERT_TRUE(player.created);
+        player.Open(c.world);
+        GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+        GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+        ASSERT_NE(view, nullptr);
+        const auto menuShown = [&] {
+            GList* attached = gtk_menu_get_for_attach_widget(view);
+            return attached && gtk_widget_get_visible(GTK_WIDGET(g_list_last(attached)->data));
+        };
+        auto* avatar = dynamic_cast<core::Avatar*>(player.registry->GetNavigationScene()->GetAvatar());
+        ASSERT_NE(avatar, nullptr);
+        const auto [x, y] = ScreenPoint(view, gtk_widget_get_allocated_width(view) / 2,
+                                        gtk_widget_get_allocated_height(view) / 2);
+        apptest::MoveScreenPointer(x, y);
+        player.Frames(2);
+        player.registry->TakeLogText();
+        apptest::PressScreenPointer(3, true);
+        player.Frames(3);
+        EXPECT_EQ(menuShown(), c.menu) << "before the release";
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), c.heardAtThePress);
+        // Down and away from the menu, whose bottom edge is at the press.
+        const core::Quaternion<float> before = avatar->GetOrientation();
+        apptest::MoveScreenPointer(x + 40, y + 40);
+        player.Frames(3);
+        EXPECT_EQ(avatar->GetOrientation() != before, !c.menu) << "the drag turns the view";
+        apptest::PressScreenPointer(3, false);
+        player.Frames(3);
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), (Lines{"true", "false"}));
+    }
 }
 
 // The frames go on behind a modal dialog at the pace of the maximum frame rate, also when the loop started

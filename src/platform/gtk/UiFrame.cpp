@@ -400,7 +400,7 @@ gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
         gtk_widget_grab_focus(widget);
     const uint32_t message = kButtonDown[event->button - 1] + (event->type == GDK_BUTTON_RELEASE ? 1 : 0);
     state->Input(message, 0, PackPoint(event->x, event->y), ModifiersOf(event->state));
-    if (event->button == 3 && event->type == GDK_BUTTON_RELEASE && state->handlers.contextMenu)
+    if (event->button == 3 && event->type == GDK_BUTTON_PRESS && state->handlers.contextMenu)
         state->handlers.contextMenu();
     return TRUE;
 }
