@@ -620,7 +620,14 @@ void UiFrame::State::FillToolbar(const std::vector<UiToolButton>& buttons) {
         } else {
             item = button.toggle ? gtk_toggle_tool_button_new() : gtk_tool_button_new(nullptr, nullptr);
             gtk_tool_button_set_label(GTK_TOOL_BUTTON(item), button.label.c_str());
-            gtk_tool_button_set_icon_name(GTK_TOOL_BUTTON(item), button.icon.c_str());
+            // A theme may hold a picture only at sizes well above the toolbar's (the desktop's own
+            // "video-display" starts at 56 pixels), which would make the whole toolbar taller.
+            gint pixels = 24;
+            gtk_icon_size_lookup(GTK_ICON_SIZE_LARGE_TOOLBAR, &pixels, nullptr);
+            GtkWidget* image = gtk_image_new_from_icon_name(button.icon.c_str(), GTK_ICON_SIZE_LARGE_TOOLBAR);
+            gtk_image_set_pixel_size(GTK_IMAGE(image), pixels);
+            gtk_widget_show(image);
+            gtk_tool_button_set_icon_widget(GTK_TOOL_BUTTON(item), image);
             gtk_widget_set_tooltip_text(GTK_WIDGET(item), (button.tooltip.empty() ? button.label : button.tooltip).c_str());
             g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(button.id));
             g_signal_connect(item, "clicked", G_CALLBACK(OnToolClicked), this);
