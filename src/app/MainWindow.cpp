@@ -29,7 +29,6 @@
 #include "runtime/Avatar.h"
 #include "runtime/CursorArt.h"
 #include "runtime/CursorManager.h"
-#include "runtime/MouseInteractor.h"
 #include "runtime/SceneActivation.h"
 #include "runtime/SceneManager.h"
 #include "runtime/TouchGestureAnalyzer.h"
@@ -141,10 +140,6 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
         // The popup shows the bar's marks: they are brought up to date as an opening Navigation menu does it.
         OnMenuOpening(MenuModel::kMenuNavigation);
         m_frame->PopupMenu(m_menus->BuildPopup(GetMenuState()));
-        // The menu takes the button's release: the world and the navigation hear it let go now.
-        if (m_mouseInteractor)
-            m_mouseInteractor->OnButtonUp(MouseInteractor::ButtonRight, m_mouseInteractor->GetPointerX(),
-                                          m_mouseInteractor->GetPointerY());
     };
     handlers.menuOpening = [this](int id) { OnMenuOpening(id); };
     handlers.indicatorClicked = [this](int which) { OnIndicator(which); };

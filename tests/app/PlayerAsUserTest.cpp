@@ -1004,8 +1004,8 @@ TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand
 }
 
 // The right-click menu opens on the press and takes the button from the view: the world hears it let go at
-// once and a drag does not steer. A world that turns the menu off keeps the right button for itself: held
-// until the release, and a right drag turns the view in a mode that binds it.
+// once, and a drag does not turn the view although the mode binds the right button. A world that turns the
+// menu off keeps the right button for itself: held until the release, and a right drag turns the view.
 TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
@@ -1016,7 +1016,8 @@ TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
         const char* world;
         bool menu;
         Lines heardAtThePress;
-    } cases[] = {{"right-button.wrl", true, {"true", "false"}}, {"right-button-no-menu.wrl", false, {"true"}}};
+    } cases[] = {{"right-button.wrl", true, {"true", "false"}},
+                 {"right-button-no-menu.wrl", false, {"true"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.world);
         Player player;
@@ -1048,6 +1049,71 @@ TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
         apptest::PressScreenPointer(3, false);
         player.Frames(3);
         EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), (Lines{"true", "false"}));
+    }
+}
+
+// A menu that opens while the left button drags on the view takes that button's release: the view lets go
+// of it as the menu opens, so the world hears it up and the view does not turn on with no button held.
+TEST(PlayerAsUser, AMenuThatOpensDuringADragEndsTheDrag) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    if (!OnItsOwnDisplay())
+        return;
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* how;
+        std::function<void(Player&)> open;
+    } cases[] = {
+        {"right click",
+         [](Player&) {
+             apptest::PressScreenPointer(3, true);
+             apptest::PressScreenPointer(3, false);
+         }},
+        {"F10",
+         [](Player& player) {
+             player.Key(GDK_KEY_F10, true);
+             player.Key(GDK_KEY_F10, false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Player player;
+        ASSERT_TRUE(player.created);
+        player.Open("right-button.wrl");
+        player.window->OnCommand(kCmdNavigationModeFirst + player.registry->GetNavigationTypeId("EXAMINE"));
+        GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+        GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+        GtkWidget* menuBar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_MENU_BAR(w); });
+        ASSERT_TRUE(view && menuBar);
+        auto* avatar = dynamic_cast<core::Avatar*>(player.registry->GetNavigationScene()->GetAvatar());
+        ASSERT_NE(avatar, nullptr);
+        RestPointerOver(player, view);
+        player.registry->TakeLogText();
+        // Held beyond the drag zone, the button keeps the view turning.
+        apptest::PressScreenPointer(1, true);
+        player.Frames(2);
+        const auto [x, y] = ScreenPoint(view, 160, 160);
+        apptest::MoveScreenPointer(x, y);
+        player.Frames(3);
+        core::Quaternion<float> turned = avatar->GetOrientation();
+        ASSERT_NE(turned, core::Quaternion<float>()) << "the drag turns the view";
+        c.open(player);
+        player.Frames(3);
+        GList* attached = gtk_menu_get_for_attach_widget(view);
+        ASSERT_TRUE(!OpenBarMenu(menuBar).empty() ||
+                    (attached && gtk_widget_get_visible(GTK_WIDGET(g_list_last(attached)->data))))
+            << "no menu";
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "left "), (Lines{"true", "false"}));
+        turned = avatar->GetOrientation();
+        player.Frames(3);
+        EXPECT_EQ(avatar->GetOrientation(), turned) << "the view stands still while the menu is open";
+        apptest::PressScreenPointer(1, false);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menuBar));
+        for (GList* menu = gtk_menu_get_for_attach_widget(view); menu; menu = menu->next)
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->data));
+        player.Frames(3);
+        EXPECT_EQ(avatar->GetOrientation(), turned) << "and once it is gone";
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "left "), (Lines{"true", "false"}));
     }
 }
 
