@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -7,7 +9,9 @@
 #include "app/ShellDialogs.h"
 #include "app/ToolbarLayout.h"
 #include "app/WindowMessages.h"
+#include "platform/gtk/UiFrame.h"
 #include "services/Registry.h"
+#include "support/GtkWidgetSearch.h"
 
 namespace {
 
@@ -154,6 +158,35 @@ TEST(ShellDialogs, ViewpointNameKeepsAtMost255WholeCharacters) {
     };
     for (const auto& [typed, expected] : cases)
         EXPECT_EQ(core::ViewpointNameFromEntry(typed), expected) << typed.size();
+}
+
+// Every button the user can put on the toolbar shows its picture at the toolbar's size: adding them all
+// leaves the toolbar as tall as the default one, in each style.
+TEST(ToolbarLayout, EveryButtonKeepsTheToolbarsHeight) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    core::ToolbarLayout layout(nullptr);
+    layout.ResetToDefaults();
+    const std::vector<platform::UiToolButton> defaults = layout.Buttons();
+    while (layout.Addable().size() > 1)
+        ASSERT_TRUE(layout.Insert(1, layout.Labels().size()));
+    auto frame = platform::UiFrame::Create("toolbar", -1, -1, 320, 240, {}, defaults, true, true, {});
+    ASSERT_TRUE(frame);
+    GtkWidget* toolbar = testsupport::FindWidget(static_cast<GtkWidget*>(frame->GetNativeWindow()),
+                                                 [](GtkWidget* w) { return GTK_IS_TOOLBAR(w); });
+    ASSERT_NE(toolbar, nullptr);
+    const auto height = [&] {
+        gint minimum = 0, natural = 0;
+        gtk_widget_get_preferred_height(toolbar, &minimum, &natural);
+        return natural;
+    };
+    for (const bool text : {true, false}) {
+        SCOPED_TRACE(text ? "text and icons" : "icons");
+        frame->SetToolbar(defaults, text, true);
+        const gint usual = height();
+        frame->SetToolbar(layout.Buttons(), text, true);
+        EXPECT_EQ(height(), usual);
+    }
 }
 
 TEST(ToolbarLayout, CustomizingAddsRemovesAndMovesAndIsSavedInOrder) {

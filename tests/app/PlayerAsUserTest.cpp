@@ -32,9 +32,11 @@
 #include "core/module/RenderEngineBase.h"
 #include "core/module/RenderStatistics.h"
 #include "core/scene/RootNode.h"
+#include "core/scene/SceneBase.h"
 #include "nodes/structure/Inline.h"
 #include "render/opengl/gl/GLTextureFormats.h"
 #include "platform/gtk/UiFrame.h"
+#include "runtime/Avatar.h"
 #include "runtime/CursorManager.h"
 #include "runtime/SceneManager.h"
 #include "services/support/LoopbackHttpServer.h"
@@ -999,6 +1001,120 @@ TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand
     player.Frames(2);
     EXPECT_FALSE(player.window->GetHeadlight());
     EXPECT_FALSE(gtk_widget_get_visible(popup)) << "the menu closes with the choice";
+}
+
+// The right-click menu opens on the press and takes the button from the view: the world hears it let go at
+// once, and a drag does not turn the view although the mode binds the right button. A world that turns the
+// menu off keeps the right button for itself: held until the release, and a right drag turns the view.
+TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    if (!OnItsOwnDisplay())
+        return;
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* world;
+        bool menu;
+        Lines heardAtThePress;
+    } cases[] = {{"right-button.wrl", true, {"true", "false"}},
+                 {"right-button-no-menu.wrl", false, {"true"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.world);
+        Player player;
+        ASSERT_TRUE(player.created);
+        player.Open(c.world);
+        GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+        GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+        ASSERT_NE(view, nullptr);
+        const auto menuShown = [&] {
+            GList* attached = gtk_menu_get_for_attach_widget(view);
+            return attached && gtk_widget_get_visible(GTK_WIDGET(g_list_last(attached)->data));
+        };
+        auto* avatar = dynamic_cast<core::Avatar*>(player.registry->GetNavigationScene()->GetAvatar());
+        ASSERT_NE(avatar, nullptr);
+        const auto [x, y] = ScreenPoint(view, gtk_widget_get_allocated_width(view) / 2,
+                                        gtk_widget_get_allocated_height(view) / 2);
+        apptest::MoveScreenPointer(x, y);
+        player.Frames(2);
+        player.registry->TakeLogText();
+        apptest::PressScreenPointer(3, true);
+        player.Frames(3);
+        EXPECT_EQ(menuShown(), c.menu) << "before the release";
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), c.heardAtThePress);
+        // Down and away from the menu, whose bottom edge is at the press.
+        const core::Quaternion<float> before = avatar->GetOrientation();
+        apptest::MoveScreenPointer(x + 40, y + 40);
+        player.Frames(3);
+        EXPECT_EQ(avatar->GetOrientation() != before, !c.menu) << "the drag turns the view";
+        apptest::PressScreenPointer(3, false);
+        player.Frames(3);
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), (Lines{"true", "false"}));
+    }
+}
+
+// A menu that opens while the left button drags on the view takes that button's release: the view lets go
+// of it as the menu opens, so the world hears it up and the view does not turn on with no button held.
+TEST(PlayerAsUser, AMenuThatOpensDuringADragEndsTheDrag) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    if (!OnItsOwnDisplay())
+        return;
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* how;
+        std::function<void(Player&)> open;
+    } cases[] = {
+        {"right click",
+         [](Player&) {
+             apptest::PressScreenPointer(3, true);
+             apptest::PressScreenPointer(3, false);
+         }},
+        {"F10",
+         [](Player& player) {
+             player.Key(GDK_KEY_F10, true);
+             player.Key(GDK_KEY_F10, false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Player player;
+        ASSERT_TRUE(player.created);
+        player.Open("right-button.wrl");
+        player.window->OnCommand(kCmdNavigationModeFirst + player.registry->GetNavigationTypeId("EXAMINE"));
+        GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+        GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+        GtkWidget* menuBar = FindWidget(top, [](GtkWidget* w) { return GTK_IS_MENU_BAR(w); });
+        ASSERT_TRUE(view && menuBar);
+        auto* avatar = dynamic_cast<core::Avatar*>(player.registry->GetNavigationScene()->GetAvatar());
+        ASSERT_NE(avatar, nullptr);
+        RestPointerOver(player, view);
+        player.registry->TakeLogText();
+        // Held beyond the drag zone, the button keeps the view turning.
+        apptest::PressScreenPointer(1, true);
+        player.Frames(2);
+        const auto [x, y] = ScreenPoint(view, 160, 160);
+        apptest::MoveScreenPointer(x, y);
+        player.Frames(3);
+        core::Quaternion<float> turned = avatar->GetOrientation();
+        ASSERT_NE(turned, core::Quaternion<float>()) << "the drag turns the view";
+        c.open(player);
+        player.Frames(3);
+        GList* attached = gtk_menu_get_for_attach_widget(view);
+        ASSERT_TRUE(!OpenBarMenu(menuBar).empty() ||
+                    (attached && gtk_widget_get_visible(GTK_WIDGET(g_list_last(attached)->data))))
+            << "no menu";
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "left "), (Lines{"true", "false"}));
+        turned = avatar->GetOrientation();
+        player.Frames(3);
+        EXPECT_EQ(avatar->GetOrientation(), turned) << "the view stands still while the menu is open";
+        apptest::PressScreenPointer(1, false);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menuBar));
+        for (GList* menu = gtk_menu_get_for_attach_widget(view); menu; menu = menu->next)
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->data));
+        player.Frames(3);
+        EXPECT_EQ(avatar->GetOrientation(), turned) << "and once it is gone";
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "left "), (Lines{"true", "false"}));
+    }
 }
 
 // The frames go on behind a modal dialog at the pace of the maximum frame rate, also when the loop started

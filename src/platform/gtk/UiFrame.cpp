@@ -182,6 +182,9 @@ struct UiFrame::State {
     std::map<guint16, int> heldKeys;
     // The keys released as a menu opened while they were down: their own release, seen later, is no second.
     std::set<guint16> releasedForMenu;
+    // The pointer's buttons down on the view (1 to 3) and where the pointer last was, in the view's terms.
+    std::set<guint> heldButtons;
+    intptr_t pointerPoint = 0;
 
     void Input(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
         if (handlers.input)
@@ -396,11 +399,18 @@ gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
         return TRUE;
     if (event->button < 1 || event->button > 3)
         return TRUE;
-    if (event->type == GDK_BUTTON_PRESS)
+    const bool press = event->type == GDK_BUTTON_PRESS;
+    if (press) {
         gtk_widget_grab_focus(widget);
-    const uint32_t message = kButtonDown[event->button - 1] + (event->type == GDK_BUTTON_RELEASE ? 1 : 0);
-    state->Input(message, 0, PackPoint(event->x, event->y), ModifiersOf(event->state));
-    if (event->button == 3 && event->type == GDK_BUTTON_RELEASE && state->handlers.contextMenu)
+        state->heldButtons.insert(event->button);
+    } else if (state->heldButtons.erase(event->button) == 0) {
+        // Let go of as a menu opened, which took its release: this one is no second release.
+        return TRUE;
+    }
+    state->pointerPoint = PackPoint(event->x, event->y);
+    state->Input(kButtonDown[event->button - 1] + (press ? 0 : 1), 0, state->pointerPoint,
+                 ModifiersOf(event->state));
+    if (event->button == 3 && press && state->handlers.contextMenu)
         state->handlers.contextMenu();
     return TRUE;
 }
@@ -449,8 +459,9 @@ gboolean OnTouch(GtkWidget*, GdkEventTouch* event, gpointer data) {
 }
 
 gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
-    static_cast<UiFrame::State*>(data)->Input(kMouseMove, 0, PackPoint(event->x, event->y),
-                                              ModifiersOf(event->state));
+    auto* state = static_cast<UiFrame::State*>(data);
+    state->pointerPoint = PackPoint(event->x, event->y);
+    state->Input(kMouseMove, 0, state->pointerPoint, ModifiersOf(event->state));
     return TRUE;
 }
 
@@ -479,6 +490,8 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
 // next press of a key held now is a new press, not the keyboard's repeat. A menu is opened by keys whose
 // release the window would see before the menu takes over (F10, Alt and a letter) or while keys are held:
 // those are released here as the menu opens. A dialog takes the focus, whose loss says what is forgotten.
+// The menu also takes the releases of the pointer's buttons held on the view (the right one that opened the
+// popup, a left one dragging): the view lets go of them here, where the pointer is.
 void OnViewGrabNotify(GtkWidget*, gboolean wasGrabbed, gpointer data) {
     if (wasGrabbed)
         return;
@@ -493,6 +506,10 @@ void OnViewGrabNotify(GtkWidget*, gboolean wasGrabbed, gpointer data) {
         if (key != 0)
             state->Input(kKeyUp, static_cast<uintptr_t>(key), 0, 0);
     }
+    std::set<guint> buttons;
+    buttons.swap(state->heldButtons);
+    for (const guint button : buttons)
+        state->Input(kButtonDown[button - 1] + 1, 0, state->pointerPoint, 0);
 }
 
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
@@ -620,7 +637,14 @@ void UiFrame::State::FillToolbar(const std::vector<UiToolButton>& buttons) {
         } else {
             item = button.toggle ? gtk_toggle_tool_button_new() : gtk_tool_button_new(nullptr, nullptr);
             gtk_tool_button_set_label(GTK_TOOL_BUTTON(item), button.label.c_str());
-            gtk_tool_button_set_icon_name(GTK_TOOL_BUTTON(item), button.icon.c_str());
+            // A theme may hold a picture only at sizes well above the toolbar's (the desktop's own
+            // "video-display" starts at 56 pixels), which would make the whole toolbar taller.
+            gint pixels = 24;
+            gtk_icon_size_lookup(GTK_ICON_SIZE_LARGE_TOOLBAR, &pixels, nullptr);
+            GtkWidget* image = gtk_image_new_from_icon_name(button.icon.c_str(), GTK_ICON_SIZE_LARGE_TOOLBAR);
+            gtk_image_set_pixel_size(GTK_IMAGE(image), pixels);
+            gtk_widget_show(image);
+            gtk_tool_button_set_icon_widget(GTK_TOOL_BUTTON(item), image);
             gtk_widget_set_tooltip_text(GTK_WIDGET(item), (button.tooltip.empty() ? button.label : button.tooltip).c_str());
             g_object_set_data(G_OBJECT(item), "kelvra-command", GINT_TO_POINTER(button.id));
             g_signal_connect(item, "clicked", G_CALLBACK(OnToolClicked), this);

@@ -65,7 +65,8 @@ public:
         // Local files dropped anywhere on the frame, in the order the desktop gave them, at a point in the
         // view's coordinates (outside the view for a drop on the bars).
         std::function<void(const std::vector<std::string>& paths, int x, int y)> filesDropped;
-        // The right mouse button in the view: the caller pops up its menu.
+        // The right mouse button pressed in the view, after its press went to input: the caller pops up
+        // its menu, which then has the pointer (the release goes to the menu).
         std::function<void()> contextMenu;
         // Every change of the touches on the view: all contacts down, the one that lifted last with up set,
         // and the event time in milliseconds.
