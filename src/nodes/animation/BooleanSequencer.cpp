@@ -8,6 +8,10 @@ BooleanSequencer::BooleanSequencer(RootContext* rootContext) : SequencerNode(roo
     SetNodeType(NodeTypeBooleanSequencer);
 }
 
+BooleanSequencer::~BooleanSequencer() {
+    DeleteOutputRoutes();
+}
+
 void BooleanSequencer::BuildFieldTable(FieldTable<BooleanSequencer>& table) {
     AddSequencerEntries(table, "BooleanSequencer", FieldCode::MFBool, FieldCode::SFBool);
 }

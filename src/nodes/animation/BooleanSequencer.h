@@ -13,6 +13,7 @@ class RootContext;
 class BooleanSequencer : public SequencerNode<BooleanSequencer, bool> {
 public:
     explicit BooleanSequencer(RootContext* rootContext);
+    ~BooleanSequencer() override;
 
     static void BuildFieldTable(FieldTable<BooleanSequencer>& table);
     bool ValueAt(uint64_t index) const { return keyValue.Get(index); }

@@ -16,10 +16,11 @@ class RootContext;
 // The overlapping raised-cosine steps every chaser runs. X is the value type of the fields, V the one the
 // steps are kept in; T gives the conversion (ToInner), the change of a step (Change), its share at a
 // weight (Weighted), how shares and finished changes are combined (AddShare, Fold) and the output.
+// The most derived class deletes the output routes in its destructor: the field table reaches the fields as
+// a T, which a base's destructor no longer is.
 template <class T, class X, class V> class ChaserNode : public FollowerNode<T, ChaserBase> {
 public:
     using FollowerNode<T, ChaserBase>::FollowerNode;
-    ~ChaserNode() override { this->DeleteOutputRoutes(); }
 
     bool Update() override {
         const double now = _Now();

@@ -9,6 +9,10 @@ ColorDamper::ColorDamper(RootContext* rootContext) : DamperNode(rootContext) {
     SetNodeType(NodeTypeColorDamper);
 }
 
+ColorDamper::~ColorDamper() {
+    DeleteOutputRoutes();
+}
+
 void ColorDamper::BuildFieldTable(FieldTable<ColorDamper>& table) {
     AddDamperEntries(table, "ColorDamper", FieldCode::SFColor);
 }

@@ -15,6 +15,7 @@ public:
     using Stage = Color3<float>;
 
     explicit ColorDamper(RootContext* rootContext);
+    ~ColorDamper() override;
 
     static void BuildFieldTable(FieldTable<ColorDamper>& table);
 

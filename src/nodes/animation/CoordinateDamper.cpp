@@ -10,6 +10,10 @@ CoordinateDamper::CoordinateDamper(RootContext* rootContext) : DamperNode(rootCo
     SetNodeType(NodeTypeCoordinateDamper);
 }
 
+CoordinateDamper::~CoordinateDamper() {
+    DeleteOutputRoutes();
+}
+
 void CoordinateDamper::BuildFieldTable(FieldTable<CoordinateDamper>& table) {
     AddDamperEntries(table, "CoordinateDamper", FieldCode::MFVec3f);
 }

@@ -17,6 +17,7 @@ public:
     using Stage = std::vector<Vec3<float>>;
 
     explicit CoordinateDamper(RootContext* rootContext);
+    ~CoordinateDamper() override;
 
     static void BuildFieldTable(FieldTable<CoordinateDamper>& table);
 

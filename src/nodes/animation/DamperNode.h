@@ -19,13 +19,14 @@ class RootContext;
 // stage type (Stage), its conversions (ToStage, FromStage), the move of one stage toward another
 // (Approach) and the tolerance test (Within); array dampers also fit their stages to the destination
 // (FitStages).
+// The most derived class deletes the output routes in its destructor: the field table reaches the fields as
+// a T, which a base's destructor no longer is.
 template <class T, class F, class Stage> class DamperNode : public FollowerNode<T, DamperBase> {
 public:
     explicit DamperNode(RootContext* rootContext) : FollowerNode<T, DamperBase>(rootContext) {
         m_lastStep = _Now();
         _ResetStages();
     }
-    ~DamperNode() override { this->DeleteOutputRoutes(); }
 
     void SetOrder(NodeField* value) override {
         const auto* incoming = IncomingValue<SF<int>>(value);

@@ -13,7 +13,7 @@ class RootContext;
 template <class T, class Base> class FollowerNode : public AnimationNode<T, Base> {
 public:
     explicit FollowerNode(RootContext* rootContext) : AnimationNode<T, Base>(rootContext) {}
-    // The routes leave in the destructor of the class that holds the value fields, while they live.
+    // The routes leave in the most derived destructor, while the value fields live.
     ~FollowerNode() override { this->RemoveFromContext(); }
 
     bool AddParent(NodeField* field) override {

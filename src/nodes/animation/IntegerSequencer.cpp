@@ -8,6 +8,10 @@ IntegerSequencer::IntegerSequencer(RootContext* rootContext) : SequencerNode(roo
     SetNodeType(NodeTypeIntegerSequencer);
 }
 
+IntegerSequencer::~IntegerSequencer() {
+    DeleteOutputRoutes();
+}
+
 void IntegerSequencer::BuildFieldTable(FieldTable<IntegerSequencer>& table) {
     AddSequencerEntries(table, "IntegerSequencer", FieldCode::MFInt32, FieldCode::SFInt32);
 }

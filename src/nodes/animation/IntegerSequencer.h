@@ -13,6 +13,7 @@ class RootContext;
 class IntegerSequencer : public SequencerNode<IntegerSequencer, int> {
 public:
     explicit IntegerSequencer(RootContext* rootContext);
+    ~IntegerSequencer() override;
 
     static void BuildFieldTable(FieldTable<IntegerSequencer>& table);
     int ValueAt(uint64_t index) const { return keyValue.GetValue()[index]; }

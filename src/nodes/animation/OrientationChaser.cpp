@@ -10,6 +10,10 @@ OrientationChaser::OrientationChaser(RootContext* rootContext) : ChaserNode(root
     SetNodeType(NodeTypeOrientationChaser);
 }
 
+OrientationChaser::~OrientationChaser() {
+    DeleteOutputRoutes();
+}
+
 void OrientationChaser::BuildFieldTable(FieldTable<OrientationChaser>& table) {
     AddChaserEntries(table, "OrientationChaser", FieldCode::SFRotation);
 }

@@ -13,6 +13,7 @@ class RootContext;
 class OrientationChaser : public ChaserNode<OrientationChaser, Rotation4<float>, Quaternion<float>> {
 public:
     explicit OrientationChaser(RootContext* rootContext);
+    ~OrientationChaser() override;
 
     static void BuildFieldTable(FieldTable<OrientationChaser>& table);
 

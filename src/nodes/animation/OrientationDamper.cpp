@@ -10,6 +10,10 @@ OrientationDamper::OrientationDamper(RootContext* rootContext) : DamperNode(root
     SetNodeType(NodeTypeOrientationDamper);
 }
 
+OrientationDamper::~OrientationDamper() {
+    DeleteOutputRoutes();
+}
+
 void OrientationDamper::BuildFieldTable(FieldTable<OrientationDamper>& table) {
     AddDamperEntries(table, "OrientationDamper", FieldCode::SFRotation);
 }

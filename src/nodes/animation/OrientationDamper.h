@@ -16,6 +16,7 @@ public:
     using Stage = Quaternion<float>;
 
     explicit OrientationDamper(RootContext* rootContext);
+    ~OrientationDamper() override;
 
     static void BuildFieldTable(FieldTable<OrientationDamper>& table);
 

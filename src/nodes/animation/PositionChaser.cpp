@@ -8,6 +8,10 @@ PositionChaser::PositionChaser(RootContext* rootContext) : ChaserNode(rootContex
     SetNodeType(NodeTypePositionChaser);
 }
 
+PositionChaser::~PositionChaser() {
+    DeleteOutputRoutes();
+}
+
 void PositionChaser::BuildFieldTable(FieldTable<PositionChaser>& table) {
     AddChaserEntries(table, "PositionChaser", FieldCode::SFVec3f);
 }

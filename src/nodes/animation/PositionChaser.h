@@ -13,6 +13,7 @@ class PositionChaser : public ChaserNode<PositionChaser, Vec3<float>, Vec3<float
                        public LinearChase<Vec3<float>> {
 public:
     explicit PositionChaser(RootContext* rootContext);
+    ~PositionChaser() override;
 
     static void BuildFieldTable(FieldTable<PositionChaser>& table);
 };

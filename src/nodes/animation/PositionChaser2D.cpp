@@ -8,6 +8,10 @@ PositionChaser2D::PositionChaser2D(RootContext* rootContext) : ChaserNode(rootCo
     SetNodeType(NodeTypePositionChaser2D);
 }
 
+PositionChaser2D::~PositionChaser2D() {
+    DeleteOutputRoutes();
+}
+
 void PositionChaser2D::BuildFieldTable(FieldTable<PositionChaser2D>& table) {
     AddChaserEntries(table, "PositionChaser2D", FieldCode::SFVec2f);
 }

@@ -13,6 +13,7 @@ class PositionChaser2D : public ChaserNode<PositionChaser2D, Vec2<float>, Vec2<f
                          public LinearChase<Vec2<float>> {
 public:
     explicit PositionChaser2D(RootContext* rootContext);
+    ~PositionChaser2D() override;
 
     static void BuildFieldTable(FieldTable<PositionChaser2D>& table);
 };

@@ -8,6 +8,10 @@ PositionDamper::PositionDamper(RootContext* rootContext) : DamperNode(rootContex
     SetNodeType(NodeTypePositionDamper);
 }
 
+PositionDamper::~PositionDamper() {
+    DeleteOutputRoutes();
+}
+
 void PositionDamper::BuildFieldTable(FieldTable<PositionDamper>& table) {
     AddDamperEntries(table, "PositionDamper", FieldCode::SFVec3f);
 }

@@ -15,6 +15,7 @@ public:
     using Stage = Vec3<float>;
 
     explicit PositionDamper(RootContext* rootContext);
+    ~PositionDamper() override;
 
     static void BuildFieldTable(FieldTable<PositionDamper>& table);
 

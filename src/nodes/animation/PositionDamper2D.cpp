@@ -8,6 +8,10 @@ PositionDamper2D::PositionDamper2D(RootContext* rootContext) : DamperNode(rootCo
     SetNodeType(NodeTypePositionDamper2D);
 }
 
+PositionDamper2D::~PositionDamper2D() {
+    DeleteOutputRoutes();
+}
+
 void PositionDamper2D::BuildFieldTable(FieldTable<PositionDamper2D>& table) {
     AddDamperEntries(table, "PositionDamper2D", FieldCode::SFVec2f);
 }

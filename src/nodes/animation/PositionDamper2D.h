@@ -15,6 +15,7 @@ public:
     using Stage = Vec2<float>;
 
     explicit PositionDamper2D(RootContext* rootContext);
+    ~PositionDamper2D() override;
 
     static void BuildFieldTable(FieldTable<PositionDamper2D>& table);
 

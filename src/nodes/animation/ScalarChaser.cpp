@@ -8,6 +8,10 @@ ScalarChaser::ScalarChaser(RootContext* rootContext) : ChaserNode(rootContext) {
     SetNodeType(NodeTypeScalarChaser);
 }
 
+ScalarChaser::~ScalarChaser() {
+    DeleteOutputRoutes();
+}
+
 void ScalarChaser::BuildFieldTable(FieldTable<ScalarChaser>& table) {
     AddChaserEntries(table, "ScalarChaser", FieldCode::SFFloat);
 }

@@ -11,6 +11,7 @@ class RootContext;
 class ScalarChaser : public ChaserNode<ScalarChaser, float, float>, public LinearChase<float> {
 public:
     explicit ScalarChaser(RootContext* rootContext);
+    ~ScalarChaser() override;
 
     static void BuildFieldTable(FieldTable<ScalarChaser>& table);
 };

@@ -14,10 +14,11 @@ namespace core {
 class RootContext;
 
 // The stepping and lookup both sequencers share over their keyValue list of V.
+// The most derived class deletes the output routes in its destructor: the field table reaches the fields as
+// a T, which a base's destructor no longer is.
 template <class T, class V> class SequencerNode : public AnimationNode<T, SequencerBase> {
 public:
     explicit SequencerNode(RootContext* rootContext) : AnimationNode<T, SequencerBase>(rootContext) {}
-    ~SequencerNode() override { this->DeleteOutputRoutes(); }
 
     void Next(NodeField* value) override {
         if (!StoreDelivered(this->m_next, value))

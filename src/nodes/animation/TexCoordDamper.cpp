@@ -10,6 +10,10 @@ TexCoordDamper::TexCoordDamper(RootContext* rootContext) : DamperNode(rootContex
     SetNodeType(NodeTypeTexCoordDamper);
 }
 
+TexCoordDamper::~TexCoordDamper() {
+    DeleteOutputRoutes();
+}
+
 void TexCoordDamper::BuildFieldTable(FieldTable<TexCoordDamper>& table) {
     AddDamperEntries(table, "TexCoordDamper", FieldCode::MFVec2f);
 }

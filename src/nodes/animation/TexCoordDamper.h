@@ -17,6 +17,7 @@ public:
     using Stage = std::vector<Vec2<float>>;
 
     explicit TexCoordDamper(RootContext* rootContext);
+    ~TexCoordDamper() override;
 
     static void BuildFieldTable(FieldTable<TexCoordDamper>& table);
 
