@@ -471,26 +471,43 @@ std::string X3dWorld(const std::string& scene) {
 } // namespace fieldroom
 
 // A node holds at most 65,535 fields. A declaration past them is refused with a message that says so (not
-// as a redeclaration, and not silently), and the rest of the world is read.
+// as a redeclaration, and not silently), and the rest of the world is read; a name the full node already
+// has is still a redeclaration.
 TEST(HostileInputTest, ADeclarationPastTheLastFieldNumberIsRefusedWithItsReason) {
     constexpr int kDeclared = 65540;
     const std::string vrmlFields = fieldroom::FieldDeclarations(false, kDeclared);
     const std::string xmlFields = fieldroom::FieldDeclarations(true, kDeclared);
+    const std::string vrmlAgain = "field SFInt32 f3 2\n";
+    const std::string xmlAgain = "<field name='f3' type='SFInt32' accessType='initializeOnly' value='2'/>\n";
     const struct {
         const char* file;
         std::string text;
         const char* refused;
+        const char* unsaid;
     } cases[] = {
         {"script.wrl", "#VRML V2.0 utf8\nScript {\n" + vrmlFields + "}\nShape { geometry Box {} }\n",
-         "Too many Script fields (65535 at most): f65539"},
+         "Too many Script fields (65535 at most): f65539", "Redeclaration"},
         {"proto.wrl", "#VRML V2.0 utf8\nPROTO P [\n" + vrmlFields + "] { Group {} }\nP {}\nShape { geometry Box {} }\n",
-         "Too many Proto fields (65535 at most): f65539"},
+         "Too many Proto fields (65535 at most): f65539", "Redeclaration"},
+        {"shader.wrl",
+         "#VRML V2.0 utf8\nShape { appearance Appearance { shaders ComposedShader {\n" + vrmlFields +
+             "} } geometry Box {} }\n",
+         "Too many Shader fields (65535 at most): f65539", "Redeclaration"},
+        {"again.wrl", "#VRML V2.0 utf8\nScript {\n" + vrmlFields + vrmlAgain + "}\nShape { geometry Box {} }\n",
+         "Redeclaration of Script field: f3", "fields (65535 at most): f3"},
         {"script.x3d", fieldroom::X3dWorld("<Script>\n" + xmlFields + "</Script>\n"),
-         "Too many Script fields (65535 at most): f65539"},
+         "Too many Script fields (65535 at most): f65539", "Redeclaration"},
         {"proto.x3d",
          fieldroom::X3dWorld("<ProtoDeclare name='P'><ProtoInterface>\n" + xmlFields +
                              "</ProtoInterface><ProtoBody><Group/></ProtoBody></ProtoDeclare><ProtoInstance name='P'/>\n"),
-         "Too many Proto fields (65535 at most): f65539"},
+         "Too many Proto fields (65535 at most): f65539", "Redeclaration"},
+        {"sensor.x3d", fieldroom::X3dWorld("<NetworkSensor>\n" + xmlFields + "</NetworkSensor>\n"),
+         "Too many NetworkSensor fields (65535 at most): f65539", "Redeclaration"},
+        // The XML reader passes over a prototype's repeated name without a word.
+        {"again.x3d",
+         fieldroom::X3dWorld("<ProtoDeclare name='P'><ProtoInterface>\n" + xmlFields + xmlAgain +
+                             "</ProtoInterface><ProtoBody><Group/></ProtoBody></ProtoDeclare><ProtoInstance name='P'/>\n"),
+         "Too many Proto fields (65535 at most): f65539", "fields (65535 at most): f3"},
     };
     core::test::TempFolder folder;
     for (const auto& c : cases) {
@@ -501,7 +518,7 @@ TEST(HostileInputTest, ADeclarationPastTheLastFieldNumberIsRefusedWithItsReason)
         ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
         EXPECT_EQ(CountOf(report, "Shape"), 1u);
         EXPECT_THAT(text, HasSubstr(c.refused));
-        EXPECT_THAT(text, Not(HasSubstr("Redeclaration")));
+        EXPECT_THAT(text, Not(HasSubstr(c.unsaid)));
     }
 }
 

@@ -115,12 +115,14 @@ void ProtoDefinition::Rename(const std::string& name) {
         m_holding->GetProtoList().NoteRenamed(this, oldName);
 }
 
+bool ProtoDefinition::TakesRepeatedFieldNames() const {
+    BrowserContext* browser = GetBrowserContext();
+    return !browser || browser->GetCompatibilityVersion() < kUniqueFieldNamesVersion;
+}
+
 uint16_t ProtoDefinition::AddField(int accessCode, int typeCode, const std::string& name) {
-    if (m_interface->GetFieldIndex(name) != kNoField) {
-        BrowserContext* browser = GetBrowserContext();
-        if (browser && browser->GetCompatibilityVersion() >= kUniqueFieldNamesVersion)
-            return kNoField;
-    }
+    if (m_interface->GetFieldIndex(name) != kNoField && !TakesRepeatedFieldNames())
+        return kNoField;
     if (m_values.size() >= kNoField)
         return kNoField;
     std::unique_ptr<NodeField> value(CreateField(typeCode, this));

@@ -46,6 +46,8 @@ public:
     ProtoFieldTable& GetInterfaceTable() { return *m_interface; }
     const ProtoFieldTable& GetInterfaceTable() const { return *m_interface; }
     uint16_t AddField(int accessCode, int typeCode, const std::string& name);
+    // Whether AddField takes a name the interface has already (worlds older than unique field names).
+    bool TakesRepeatedFieldNames() const;
     size_t GetFieldCount() const { return m_values.size(); }
     NodeField* GetValue(size_t index) const {
         return index < m_values.size() ? m_values[index].get() : nullptr;

@@ -322,8 +322,9 @@ void VRMLParser::DeclareProtoField(int access, const std::string& typeName, cons
         if (type == FieldCode::NoType) {
             ReportProblem("Proto field has unknown type: " + name);
         } else if (declaration->AddField(access, type, name) == kNoIndex) {
-            ReportProblem(HasNoRoomForAnotherField(*declaration) ? TooManyFieldsText("Proto", name)
-                                                                 : "Redeclaration of Proto field: " + name);
+            ReportProblem(IsRefusedForRoom(*declaration, name, declaration->TakesRepeatedFieldNames())
+                              ? TooManyFieldsText("Proto", name)
+                              : "Redeclaration of Proto field: " + name);
         }
     }
     _SelectField(name, type);
@@ -546,8 +547,8 @@ void VRMLParser::DeclareInterfaceField(int access, const std::string& typeName, 
         }
     }
     if (!added)
-        ReportProblem(HasNoRoomForAnotherField(*node) ? TooManyFieldsText(UserFieldKind(*node), name)
-                                                      : "Redeclaration of " + UserFieldKind(*node) + " field: " + name);
+        ReportProblem(IsRefusedForRoom(*node, name) ? TooManyFieldsText(UserFieldKind(*node), name)
+                                                    : "Redeclaration of " + UserFieldKind(*node) + " field: " + name);
     _SelectField(name, type);
     // A refused declaration gives the field no second initial value: the first one stands.
     if (!added)

@@ -253,7 +253,7 @@ void X3DParser::_ParseFieldDeclaration(const TiXmlElement& field, NodeBase* targ
             return;
     } else if (auto* declaration = dynamic_cast<ProtoDefinition*>(target)) {
         if (declaration->AddField(access, type, name) == ProtoDefinition::kNoField) {
-            if (HasNoRoomForAnotherField(*declaration))
+            if (IsRefusedForRoom(*declaration, name, declaration->TakesRepeatedFieldNames()))
                 _Content(TooManyFieldsText("Proto", name));
             return;
         }
