@@ -24,10 +24,28 @@ struct ListKeyHash {
 };
 
 using Places = std::unordered_map<uint64_t, V8ObjectRecord*>;
+using ListMap = std::unordered_map<ListKey, Places, ListKeyHash>;
 
-std::unordered_map<ListKey, Places, ListKeyHash>& Lists() {
-    thread_local std::unordered_map<ListKey, Places, ListKeyHash> lists;
+ListMap& Lists() {
+    thread_local ListMap lists;
     return lists;
+}
+
+// The fields with views of each owner, so an event given to a node finds its other lists with views.
+std::unordered_map<const void*, std::vector<uint32_t>>& OwnerFields() {
+    thread_local std::unordered_map<const void*, std::vector<uint32_t>> owners;
+    return owners;
+}
+
+void EraseList(ListMap::iterator list) {
+    auto& owners = OwnerFields();
+    const auto owner = owners.find(list->first.owner);
+    if (owner != owners.end()) {
+        std::erase(owner->second, list->first.field);
+        if (owner->second.empty())
+            owners.erase(owner);
+    }
+    Lists().erase(list);
 }
 
 ListKey KeyOf(const V8FieldValue& list) {
@@ -65,7 +83,7 @@ std::vector<V8ObjectRecord*> TakeChangedOf(const ListKey& key, const std::functi
         at = next;
     }
     if (places.empty())
-        lists.erase(found);
+        EraseList(found);
     return taken;
 }
 
@@ -75,7 +93,10 @@ namespace V8ElementViews {
 
 void Add(const V8FieldValue& list, V8ObjectRecord& view) {
     const ListKey key = KeyOf(list);
-    V8ObjectRecord*& head = Lists()[key][static_cast<uint64_t>(view.element)];
+    const auto [entry, added] = Lists().try_emplace(key);
+    if (added)
+        OwnerFields()[key.owner].push_back(key.field);
+    V8ObjectRecord*& head = entry->second[static_cast<uint64_t>(view.element)];
     view.viewedList = key.owner;
     view.viewedField = key.field;
     view.placePrevious = nullptr;
@@ -99,7 +120,7 @@ void Remove(V8ObjectRecord& view) {
         if (view.placeNext)
             place->second = view.placeNext;
         else if (list->second.size() == 1)
-            lists.erase(list);
+            EraseList(list);
         else
             list->second.erase(place);
     }
@@ -109,6 +130,14 @@ void Remove(V8ObjectRecord& view) {
 
 bool Has(const V8FieldValue& list) {
     return Lists().count(KeyOf(list)) != 0;
+}
+
+std::vector<uint32_t> FieldsWithViews(const NodeBase& node) {
+    auto& owners = OwnerFields();
+    if (owners.empty())
+        return {};
+    const auto found = owners.find(&node);
+    return found == owners.end() ? std::vector<uint32_t>() : found->second;
 }
 
 std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint64_t end) {
@@ -132,7 +161,7 @@ std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint
         }
     }
     if (places.empty())
-        lists.erase(found);
+        EraseList(found);
     return taken;
 }
 

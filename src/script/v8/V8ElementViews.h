@@ -22,6 +22,8 @@ void Add(const V8FieldValue& list, V8ObjectRecord& view);
 void Remove(V8ObjectRecord& view);
 // Whether any view of the list is counted.
 bool Has(const V8FieldValue& list);
+// The fields of the node that views of its copies are counted with.
+std::vector<uint32_t> FieldsWithViews(const NodeBase& node);
 // Takes out the views of the list's places from `first` to before `end`, and answers them.
 std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint64_t end);
 // Takes out the views of the places of the list (or of the node's field, for its copies) that `changes`

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fields/CreateField.h"
@@ -18,6 +19,7 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "script/v8/V8ElementViews.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8FieldObjects.h"
 #include "script/v8/V8SceneObjects.h"
@@ -229,12 +231,31 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
         ThrowText(info.GetIsolate(), "Unable to set value");
         return;
     }
-    // The conversion may have run the script's code: the field is looked up again. The views held of the
+    // The conversion may have run the script's code: what it wrote through copies of the node's fields
+    // reaches the node before this value does, and the field is looked up again. The views held of the
     // places of a list the new value changes let go of them first.
+    V8EngineWrapper::HandPendingWrites();
     field = node->GetField(index);
     if (field && !field->IsSingleValued())
         DetachReplacedPlaces(*node, index, *field, *copy);
+    // The node may answer by changing other lists of its own (removeChildren shifts its children): the
+    // views held of them are measured against what those lists held.
+    std::vector<std::pair<uint16_t, std::unique_ptr<NodeField>>> others;
+    for (const uint32_t other : V8ElementViews::FieldsWithViews(*node)) {
+        const NodeField* list = other == index ? nullptr : node->GetField(static_cast<uint16_t>(other));
+        if (!list || list->IsSingleValued())
+            continue;
+        const int type = list->GetType();
+        std::unique_ptr<NodeField> before(CreateField(type, type == FieldCode::MFNode ? nullptr : node));
+        if (!before)
+            continue;
+        CopyFieldValue(*before, *list);
+        others.emplace_back(static_cast<uint16_t>(other), std::move(before));
+    }
     node->SetField(index, copy.get());
+    for (const auto& [other, before] : others)
+        if (const NodeField* after = node->GetField(other))
+            DetachReplacedPlaces(*node, other, *before, *after);
     V8EngineWrapper::FieldsMayHaveChanged();
 }
 

@@ -118,8 +118,8 @@ TEST(V8Worlds, ListsAndImagesReadThroughANodeFollowTheField) {
 
 // A swap through a held element keeps both elements, in every kind of list, read through a node (through
 // one copy of its list or two) or made by the script; an element held keeps its value once its place is
-// given another or cut off, also by a whole list given to the field, and until then writes through it reach
-// the list and every view of the place sees them.
+// given another or cut off, also by a whole list given to the field or by an event that shifts the list,
+// and until then writes through it reach the list and every view of the place sees them.
 TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
     const worldload::WorldLoadReport report = RunV8World("element_swaps.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();
@@ -148,6 +148,11 @@ TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
              "point replaced 1 0 0 2 0 0 / [8 8 8]\n",
              "point kept [8 1 8, 7 0 0]\n",
              "children replaced 5 4 0 0\n",
+             // So does an event that shifts the list, the Script's field set through its node, and a write
+             // made while the new list is converted reaches the node before it.
+             "shifted 1 2\n",
+             "own through the node 5 0 0 / [5 5 5, 4 4 4]\n",
+             "written while converted [8 8 8, 9 9 9]\n",
          })
         EXPECT_THAT(text, HasSubstr(line));
     EXPECT_EQ(report.warningCount, 0u) << text;
