@@ -132,6 +132,15 @@ bool Has(const V8FieldValue& list) {
     return Lists().count(KeyOf(list)) != 0;
 }
 
+std::vector<uint64_t> PlacesWithViews(const NodeBase& node, uint32_t field) {
+    std::vector<uint64_t> places;
+    const auto found = Lists().find({&node, field});
+    if (found != Lists().end())
+        for (const auto& entry : found->second)
+            places.push_back(entry.first);
+    return places;
+}
+
 std::vector<uint32_t> FieldsWithViews(const NodeBase& node) {
     auto& owners = OwnerFields();
     if (owners.empty())

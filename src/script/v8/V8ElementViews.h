@@ -24,6 +24,8 @@ void Remove(V8ObjectRecord& view);
 bool Has(const V8FieldValue& list);
 // The fields of the node that views of its copies are counted with.
 std::vector<uint32_t> FieldsWithViews(const NodeBase& node);
+// The places of the node's field that views of its copies are counted with.
+std::vector<uint64_t> PlacesWithViews(const NodeBase& node, uint32_t field);
 // Takes out the views of the list's places from `first` to before `end`, and answers them.
 std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint64_t end);
 // Takes out the views of the places of the list (or of the node's field, for its copies) that `changes`

@@ -238,24 +238,15 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
     field = node->GetField(index);
     if (field && !field->IsSingleValued())
         DetachReplacedPlaces(*node, index, *field, *copy);
-    // The node may answer by changing other lists of its own (removeChildren shifts its children): the
-    // views held of them are measured against what those lists held.
-    std::vector<std::pair<uint16_t, std::unique_ptr<NodeField>>> others;
-    for (const uint32_t other : V8ElementViews::FieldsWithViews(*node)) {
-        const NodeField* list = other == index ? nullptr : node->GetField(static_cast<uint16_t>(other));
-        if (!list || list->IsSingleValued())
-            continue;
-        const int type = list->GetType();
-        std::unique_ptr<NodeField> before(CreateField(type, type == FieldCode::MFNode ? nullptr : node));
-        if (!before)
-            continue;
-        CopyFieldValue(*before, *list);
-        others.emplace_back(static_cast<uint16_t>(other), std::move(before));
-    }
+    // The node answers an event by changing other fields of its own (removeChildren shifts its children):
+    // the views held of its lists keep what they show.
+    const NodeData* data = node->GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    std::vector<V8HeldPlaces> held;
+    if (entry && entry->GetAccessCode() == AccessCode::InputOnly)
+        held = HeldPlacesOf(*node, index);
     node->SetField(index, copy.get());
-    for (const auto& [other, before] : others)
-        if (const NodeField* after = node->GetField(other))
-            DetachReplacedPlaces(*node, other, *before, *after);
+    DetachChangedHeldPlaces(*node, held);
     V8EngineWrapper::FieldsMayHaveChanged();
 }
 
