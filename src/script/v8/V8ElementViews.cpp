@@ -3,6 +3,9 @@
 #include <functional>
 #include <unordered_map>
 
+#include "core/fields/FieldCodes.h"
+#include "core/node/NodeBase.h"
+#include "core/routes/RouteDeliveryWatch.h"
 #include "script/v8/V8FieldObjects.h"
 
 namespace core {
@@ -37,6 +40,26 @@ std::unordered_map<const void*, std::vector<uint32_t>>& OwnerFields() {
     return owners;
 }
 
+// While views are held, routed events to a node keep the views of the places they change what they show.
+class HeldPlacesWatch final : public RouteDeliveryWatch {
+public:
+    void Deliver(NodeBase& node, uint16_t index, NodeField* value) override {
+        if (OwnerFields().count(&node) == 0) {
+            node.SetField(index, value);
+            return;
+        }
+        const SPtr<NodeBase> keep(&node);
+        const std::vector<V8HeldPlaces> held = HeldPlacesOf(node, kNoFieldIndex);
+        node.SetField(index, value);
+        DetachChangedHeldPlaces(node, held);
+    }
+};
+
+void WatchWhileHeld() {
+    thread_local HeldPlacesWatch watch;
+    SetRouteDeliveryWatch(Lists().empty() ? nullptr : &watch);
+}
+
 void EraseList(ListMap::iterator list) {
     auto& owners = OwnerFields();
     const auto owner = owners.find(list->first.owner);
@@ -46,6 +69,8 @@ void EraseList(ListMap::iterator list) {
             owners.erase(owner);
     }
     Lists().erase(list);
+    if (Lists().empty())
+        WatchWhileHeld();
 }
 
 ListKey KeyOf(const V8FieldValue& list) {
@@ -94,8 +119,11 @@ namespace V8ElementViews {
 void Add(const V8FieldValue& list, V8ObjectRecord& view) {
     const ListKey key = KeyOf(list);
     const auto [entry, added] = Lists().try_emplace(key);
-    if (added)
+    if (added) {
         OwnerFields()[key.owner].push_back(key.field);
+        if (Lists().size() == 1)
+            WatchWhileHeld();
+    }
     V8ObjectRecord*& head = entry->second[static_cast<uint64_t>(view.element)];
     view.viewedList = key.owner;
     view.viewedField = key.field;

@@ -105,14 +105,15 @@ TEST(V8Worlds, NodeFieldVariablesReadTheirNewNode) {
 
 // A list or an image read through a node follows the node's field: after an assignment through the node
 // or a route it shows the new value, and a write through it changes one element of the newer field
-// instead of putting the old list back. An element held of it keeps the value the assignment replaced.
+// instead of putting the old list back. An element held of it keeps the value the assignment or the route
+// replaced.
 TEST(V8Worlds, ListsAndImagesReadThroughANodeFollowTheField) {
     const worldload::WorldLoadReport report = RunV8World("list_views.wrl", 0.3);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("stale 1 5 0 0\nelement 5 0 0 2\nwritten [6 0 0, 4 4 4]\n"));
     EXPECT_THAT(text, HasSubstr("children 0\nimage 2 1\n"));
-    EXPECT_THAT(text, HasSubstr("routed [7 7 7, 8 8 8]\nafter [7 7 7, 9 9 9]\n"));
+    EXPECT_THAT(text, HasSubstr("routed [7 7 7, 8 8 8]\nafter [7 7 7, 9 9 9]\nheld 4 4 4\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
