@@ -149,11 +149,12 @@ TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
              "point replaced 1 0 0 2 0 0 / [8 8 8]\n",
              "point kept [8 1 8, 7 0 0]\n",
              "children replaced 5 4 0 0\n",
-             // So does an event that shifts the list, the Script's field set through its node, and a write
-             // made while the new list is converted reaches the node before it.
+             // So do an event that shifts the list, the Script's field set through its node and the nodes a
+             // file gives the list; a write made while the new list is converted reaches the node before it.
              "shifted 1 2\n",
              "own through the node 5 0 0 / [5 5 5, 4 4 4]\n",
              "written while converted [8 8 8, 9 9 9]\n",
+             "loaded over 6 7\n",
          })
         EXPECT_THAT(text, HasSubstr(line));
     EXPECT_EQ(report.warningCount, 0u) << text;
