@@ -83,18 +83,37 @@ ListKey KeyOf(const V8ObjectRecord& view) {
     return {view.viewedList, view.viewedField};
 }
 
-// Takes the views of one place out.
-void TakeChain(Places& places, Places::iterator found, std::vector<V8ObjectRecord*>& taken) {
+thread_local uint64_t t_serial = 0;
+
+// Takes the views of one place out, those counted up to `upTo` only.
+void TakeChain(Places& places, Places::iterator found, std::vector<V8ObjectRecord*>& taken,
+               uint64_t upTo = UINT64_MAX) {
+    V8ObjectRecord* kept = nullptr;
+    V8ObjectRecord* last = nullptr;
     for (V8ObjectRecord *view = found->second, *next = nullptr; view; view = next) {
         next = view->placeNext;
+        if (view->viewSerial > upTo) {
+            view->placePrevious = last;
+            view->placeNext = nullptr;
+            if (last)
+                last->placeNext = view;
+            else
+                kept = view;
+            last = view;
+            continue;
+        }
         view->viewedList = nullptr;
         view->placePrevious = view->placeNext = nullptr;
         taken.push_back(view);
     }
-    places.erase(found);
+    if (kept)
+        found->second = kept;
+    else
+        places.erase(found);
 }
 
-std::vector<V8ObjectRecord*> TakeChangedOf(const ListKey& key, const std::function<bool(uint64_t)>& changes) {
+std::vector<V8ObjectRecord*> TakeChangedOf(const ListKey& key, const std::function<bool(uint64_t)>& changes,
+                                           uint64_t upTo = UINT64_MAX) {
     std::vector<V8ObjectRecord*> taken;
     auto& lists = Lists();
     const auto found = lists.find(key);
@@ -104,7 +123,7 @@ std::vector<V8ObjectRecord*> TakeChangedOf(const ListKey& key, const std::functi
     for (auto at = places.begin(); at != places.end();) {
         const auto next = std::next(at);
         if (changes(at->first))
-            TakeChain(places, at, taken);
+            TakeChain(places, at, taken, upTo);
         at = next;
     }
     if (places.empty())
@@ -127,6 +146,7 @@ void Add(const V8FieldValue& list, V8ObjectRecord& view) {
     V8ObjectRecord*& head = entry->second[static_cast<uint64_t>(view.element)];
     view.viewedList = key.owner;
     view.viewedField = key.field;
+    view.viewSerial = ++t_serial;
     view.placePrevious = nullptr;
     view.placeNext = head;
     if (head)
@@ -207,8 +227,12 @@ std::vector<V8ObjectRecord*> TakeChanged(const V8FieldValue& list, const std::fu
 }
 
 std::vector<V8ObjectRecord*> TakeChanged(const NodeBase& node, uint32_t field,
-                                         const std::function<bool(uint64_t)>& changes) {
-    return TakeChangedOf({&node, field}, changes);
+                                         const std::function<bool(uint64_t)>& changes, uint64_t upTo) {
+    return TakeChangedOf({&node, field}, changes, upTo);
+}
+
+uint64_t Serial() {
+    return t_serial;
 }
 
 } // namespace V8ElementViews

@@ -31,8 +31,11 @@ std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint
 // Takes out the views of the places of the list (or of the node's field, for its copies) that `changes`
 // answers true for, and answers them; each place with views is asked once.
 std::vector<V8ObjectRecord*> TakeChanged(const V8FieldValue& list, const std::function<bool(uint64_t)>& changes);
+// Of the node's field, only the views counted up to `upTo` (see Serial) are taken.
 std::vector<V8ObjectRecord*> TakeChanged(const NodeBase& node, uint32_t field,
-                                         const std::function<bool(uint64_t)>& changes);
+                                         const std::function<bool(uint64_t)>& changes, uint64_t upTo = UINT64_MAX);
+// The serial of the view counted last.
+uint64_t Serial();
 
 } // namespace V8ElementViews
 

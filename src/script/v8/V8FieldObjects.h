@@ -77,6 +77,8 @@ struct V8ObjectRecord {
     uint32_t viewedField = 0;
     V8ObjectRecord* placePrevious = nullptr;
     V8ObjectRecord* placeNext = nullptr;
+    // When the view was counted (V8ElementViews::Serial): views taken after a list was measured are left out.
+    uint64_t viewSerial = 0;
     v8::Global<v8::Object> handle;
     int64_t externalBytes = 0;
     // The host object's own state, for the classes that show no field.
@@ -150,6 +152,8 @@ void DetachReplacedPlaces(const NodeBase& node, uint16_t index, const NodeField&
 // may answer by changing that list (removeChildren shifts children).
 struct V8HeldPlaces {
     uint16_t field = 0;
+    // The views counted by then; the ones taken later show the list as it is.
+    uint64_t serial = 0;
     std::unordered_map<uint64_t, std::shared_ptr<V8FieldValue>> elements;
 };
 // What the views of the node's lists other than `except` show now; nothing when there are none.

@@ -521,6 +521,7 @@ std::vector<V8HeldPlaces> HeldPlacesOf(NodeBase& node, uint16_t except) {
         const int code = list->GetType(), elementCode = code - FieldCode::MultipleOffset;
         V8HeldPlaces places;
         places.field = static_cast<uint16_t>(index);
+        places.serial = V8ElementViews::Serial();
         for (const uint64_t place : V8ElementViews::PlacesWithViews(node, index)) {
             if (!StillHolds(*list, place))
                 continue;
@@ -583,7 +584,7 @@ void DetachChangedHeldPlaces(NodeBase& node, const std::vector<V8HeldPlaces>& he
                     return true;
             return false;
         };
-        for (V8ObjectRecord* view : V8ElementViews::TakeChanged(node, places.field, changed)) {
+        for (V8ObjectRecord* view : V8ElementViews::TakeChanged(node, places.field, changed, places.serial)) {
             const V8FieldValue& was = *places.elements.at(static_cast<uint64_t>(view->element));
             std::shared_ptr<V8FieldValue> value;
             if (view->typeCode == FieldCode::SFNode) {

@@ -114,6 +114,7 @@ TEST(V8Worlds, ListsAndImagesReadThroughANodeFollowTheField) {
     EXPECT_THAT(text, HasSubstr("stale 1 5 0 0\nelement 5 0 0 2\nwritten [6 0 0, 4 4 4]\n"));
     EXPECT_THAT(text, HasSubstr("children 0\nimage 2 1\n"));
     EXPECT_THAT(text, HasSubstr("routed [7 7 7, 8 8 8]\nafter [7 7 7, 9 9 9]\nheld 4 4 4\n"));
+    EXPECT_THAT(text, HasSubstr("taken while routed 1 0 0 / 7 7 7\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
