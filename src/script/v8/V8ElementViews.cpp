@@ -56,8 +56,9 @@ public:
 };
 
 void WatchWhileHeld() {
-    thread_local HeldPlacesWatch watch;
-    SetRouteDeliveryWatch(Lists().empty() ? nullptr : &watch);
+    // Never destroyed: a scene freed as the thread ends may still deliver through it.
+    static HeldPlacesWatch* const watch = new HeldPlacesWatch();
+    SetRouteDeliveryWatch(Lists().empty() ? nullptr : watch);
 }
 
 void EraseList(ListMap::iterator list) {
