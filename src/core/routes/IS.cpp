@@ -2,6 +2,7 @@
 
 #include "core/fields/NodeField.h"
 #include "core/node/NodeBase.h"
+#include "core/routes/RouteDeliveryWatch.h"
 
 namespace core {
 
@@ -35,7 +36,7 @@ void IS::Deliver() {
     IS* partner = m_partner;
     if (partner)
         partner->m_delivering = 1;
-    m_destNode->SetField(m_destIndex, m_sourceField);
+    DeliverToNode(*m_destNode, m_destIndex, m_sourceField);
     // The partner may have been deleted by the delivery; it clears our pointer when it goes.
     if (m_partner)
         m_partner->m_delivering = 0;

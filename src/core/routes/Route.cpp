@@ -5,6 +5,7 @@
 #include "core/node/NodeBase.h"
 #include "core/node/RootContextLink.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/routes/RouteDeliveryWatch.h"
 #include "core/routes/RouteVector.h"
 #include "core/scene/RootContext.h"
 
@@ -59,7 +60,7 @@ void Route::Deliver() {
     m_eventCount = -1;
     // A route made empty names no field and delivers nothing.
     if (m_destNode && m_sourceField && m_destIndex != 0xFFFF)
-        m_destNode->SetField(m_destIndex, m_sourceField);
+        DeliverToNode(*m_destNode, m_destIndex, m_sourceField);
 }
 
 void Route::Queue() {

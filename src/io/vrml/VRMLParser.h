@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/module/ModelLoaderBase.h"
+#include "core/module/SPtr.h"
 #include "io/vrml/VRMLLexer.h"
 #include "io/vrml/VRMLLexerHost.h"
 

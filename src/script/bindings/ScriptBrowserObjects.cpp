@@ -27,6 +27,7 @@
 #include "core/routes/CreateRoute.h"
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/Route.h"
+#include "core/routes/RouteDeliveryWatch.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
@@ -387,7 +388,7 @@ void DeliverNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBas
     const NodeData* data = node->GetNodeData();
     const FieldData* entry = data ? data->GetEntry(index) : nullptr;
     if (entry && entry->GetAccessCode() != AccessCode::OutputOnly && entry->GetTypeCode() == FieldCode::MFNode)
-        node->SetField(index, &holder);
+        DeliverToNode(*node, index, &holder);
     // The Script nodes read run their initialize before the call returns, delivered or not (not from a
     // prototype declaration's script, as above).
     RootContext* context = scriptNode->IsInProtoDefinition() ? nullptr : scriptNode->GetRootContext(false);

@@ -3,6 +3,9 @@
 #include <functional>
 #include <unordered_map>
 
+#include "core/fields/FieldCodes.h"
+#include "core/node/NodeBase.h"
+#include "core/routes/RouteDeliveryWatch.h"
 #include "script/v8/V8FieldObjects.h"
 
 namespace core {
@@ -24,10 +27,51 @@ struct ListKeyHash {
 };
 
 using Places = std::unordered_map<uint64_t, V8ObjectRecord*>;
+using ListMap = std::unordered_map<ListKey, Places, ListKeyHash>;
 
-std::unordered_map<ListKey, Places, ListKeyHash>& Lists() {
-    thread_local std::unordered_map<ListKey, Places, ListKeyHash> lists;
+ListMap& Lists() {
+    thread_local ListMap lists;
     return lists;
+}
+
+// The fields with views of each owner, so an event given to a node finds its other lists with views.
+std::unordered_map<const void*, std::vector<uint32_t>>& OwnerFields() {
+    thread_local std::unordered_map<const void*, std::vector<uint32_t>> owners;
+    return owners;
+}
+
+// While views are held, routed events to a node keep the views of the places they change what they show.
+class HeldPlacesWatch final : public RouteDeliveryWatch {
+public:
+    void Deliver(NodeBase& node, uint16_t index, NodeField* value) override {
+        if (OwnerFields().count(&node) == 0) {
+            node.SetField(index, value);
+            return;
+        }
+        const SPtr<NodeBase> keep(&node);
+        const std::vector<V8HeldPlaces> held = HeldPlacesOf(node, kNoFieldIndex);
+        node.SetField(index, value);
+        DetachChangedHeldPlaces(node, held);
+    }
+};
+
+void WatchWhileHeld() {
+    // Never destroyed: a scene freed as the thread ends may still deliver through it.
+    static HeldPlacesWatch* const watch = new HeldPlacesWatch();
+    SetRouteDeliveryWatch(Lists().empty() ? nullptr : watch);
+}
+
+void EraseList(ListMap::iterator list) {
+    auto& owners = OwnerFields();
+    const auto owner = owners.find(list->first.owner);
+    if (owner != owners.end()) {
+        std::erase(owner->second, list->first.field);
+        if (owner->second.empty())
+            owners.erase(owner);
+    }
+    Lists().erase(list);
+    if (Lists().empty())
+        WatchWhileHeld();
 }
 
 ListKey KeyOf(const V8FieldValue& list) {
@@ -40,18 +84,37 @@ ListKey KeyOf(const V8ObjectRecord& view) {
     return {view.viewedList, view.viewedField};
 }
 
-// Takes the views of one place out.
-void TakeChain(Places& places, Places::iterator found, std::vector<V8ObjectRecord*>& taken) {
+thread_local uint64_t t_serial = 0;
+
+// Takes the views of one place out, those counted up to `upTo` only.
+void TakeChain(Places& places, Places::iterator found, std::vector<V8ObjectRecord*>& taken,
+               uint64_t upTo = UINT64_MAX) {
+    V8ObjectRecord* kept = nullptr;
+    V8ObjectRecord* last = nullptr;
     for (V8ObjectRecord *view = found->second, *next = nullptr; view; view = next) {
         next = view->placeNext;
+        if (view->viewSerial > upTo) {
+            view->placePrevious = last;
+            view->placeNext = nullptr;
+            if (last)
+                last->placeNext = view;
+            else
+                kept = view;
+            last = view;
+            continue;
+        }
         view->viewedList = nullptr;
         view->placePrevious = view->placeNext = nullptr;
         taken.push_back(view);
     }
-    places.erase(found);
+    if (kept)
+        found->second = kept;
+    else
+        places.erase(found);
 }
 
-std::vector<V8ObjectRecord*> TakeChangedOf(const ListKey& key, const std::function<bool(uint64_t)>& changes) {
+std::vector<V8ObjectRecord*> TakeChangedOf(const ListKey& key, const std::function<bool(uint64_t)>& changes,
+                                           uint64_t upTo = UINT64_MAX) {
     std::vector<V8ObjectRecord*> taken;
     auto& lists = Lists();
     const auto found = lists.find(key);
@@ -61,11 +124,11 @@ std::vector<V8ObjectRecord*> TakeChangedOf(const ListKey& key, const std::functi
     for (auto at = places.begin(); at != places.end();) {
         const auto next = std::next(at);
         if (changes(at->first))
-            TakeChain(places, at, taken);
+            TakeChain(places, at, taken, upTo);
         at = next;
     }
     if (places.empty())
-        lists.erase(found);
+        EraseList(found);
     return taken;
 }
 
@@ -75,9 +138,16 @@ namespace V8ElementViews {
 
 void Add(const V8FieldValue& list, V8ObjectRecord& view) {
     const ListKey key = KeyOf(list);
-    V8ObjectRecord*& head = Lists()[key][static_cast<uint64_t>(view.element)];
+    const auto [entry, added] = Lists().try_emplace(key);
+    if (added) {
+        OwnerFields()[key.owner].push_back(key.field);
+        if (Lists().size() == 1)
+            WatchWhileHeld();
+    }
+    V8ObjectRecord*& head = entry->second[static_cast<uint64_t>(view.element)];
     view.viewedList = key.owner;
     view.viewedField = key.field;
+    view.viewSerial = ++t_serial;
     view.placePrevious = nullptr;
     view.placeNext = head;
     if (head)
@@ -99,7 +169,7 @@ void Remove(V8ObjectRecord& view) {
         if (view.placeNext)
             place->second = view.placeNext;
         else if (list->second.size() == 1)
-            lists.erase(list);
+            EraseList(list);
         else
             list->second.erase(place);
     }
@@ -109,6 +179,23 @@ void Remove(V8ObjectRecord& view) {
 
 bool Has(const V8FieldValue& list) {
     return Lists().count(KeyOf(list)) != 0;
+}
+
+std::vector<uint64_t> PlacesWithViews(const NodeBase& node, uint32_t field) {
+    std::vector<uint64_t> places;
+    const auto found = Lists().find({&node, field});
+    if (found != Lists().end())
+        for (const auto& entry : found->second)
+            places.push_back(entry.first);
+    return places;
+}
+
+std::vector<uint32_t> FieldsWithViews(const NodeBase& node) {
+    auto& owners = OwnerFields();
+    if (owners.empty())
+        return {};
+    const auto found = owners.find(&node);
+    return found == owners.end() ? std::vector<uint32_t>() : found->second;
 }
 
 std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint64_t end) {
@@ -132,7 +219,7 @@ std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint
         }
     }
     if (places.empty())
-        lists.erase(found);
+        EraseList(found);
     return taken;
 }
 
@@ -141,8 +228,12 @@ std::vector<V8ObjectRecord*> TakeChanged(const V8FieldValue& list, const std::fu
 }
 
 std::vector<V8ObjectRecord*> TakeChanged(const NodeBase& node, uint32_t field,
-                                         const std::function<bool(uint64_t)>& changes) {
-    return TakeChangedOf({&node, field}, changes);
+                                         const std::function<bool(uint64_t)>& changes, uint64_t upTo) {
+    return TakeChangedOf({&node, field}, changes, upTo);
+}
+
+uint64_t Serial() {
+    return t_serial;
 }
 
 } // namespace V8ElementViews

@@ -731,7 +731,11 @@ void V8EngineWrapper::SetField(const std::string& fieldName, const NodeField* va
     auto it = m_fields.find(fieldName);
     if (it == m_fields.end() || !value || !it->second->value->field)
         return;
-    CopyFieldValue(*it->second->value->field, *value);
+    NodeField& field = *it->second->value->field;
+    // The views held of the places the new value changes keep what they show, as after an assignment.
+    if (!field.IsSingleValued() && V8ElementViews::Has(*it->second->value))
+        DetachReplacedPlaces(*it->second->value, field, *value);
+    CopyFieldValue(field, *value);
 }
 
 // The variable of an output field takes the field's value, as the others do.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <v8.h>
@@ -76,6 +77,8 @@ struct V8ObjectRecord {
     uint32_t viewedField = 0;
     V8ObjectRecord* placePrevious = nullptr;
     V8ObjectRecord* placeNext = nullptr;
+    // When the view was counted (V8ElementViews::Serial): views taken after a list was measured are left out.
+    uint64_t viewSerial = 0;
     v8::Global<v8::Object> handle;
     int64_t externalBytes = 0;
     // The host object's own state, for the classes that show no field.
@@ -144,6 +147,19 @@ bool AssignToField(V8EngineWrapper& engine, v8::Local<v8::Value> value, NodeFiel
 // element they show, those of the others stay views of their place.
 void DetachReplacedPlaces(const V8FieldValue& list, const NodeField& before, const NodeField& after);
 void DetachReplacedPlaces(const NodeBase& node, uint16_t index, const NodeField& before, const NodeField& after);
+
+// The elements that views of one of a node's lists show, by place, kept before the node takes an event it
+// may answer by changing that list (removeChildren shifts children).
+struct V8HeldPlaces {
+    uint16_t field = 0;
+    // The views counted by then; the ones taken later show the list as it is.
+    uint64_t serial = 0;
+    std::unordered_map<uint64_t, std::shared_ptr<V8FieldValue>> elements;
+};
+// What the views of the node's lists other than `except` show now; nothing when there are none.
+std::vector<V8HeldPlaces> HeldPlacesOf(NodeBase& node, uint16_t except);
+// The views of the places whose element the node changed since keep the element they showed.
+void DetachChangedHeldPlaces(NodeBase& node, const std::vector<V8HeldPlaces>& held);
 
 // Copies a value into a field of the same type; node fields share the nodes (a plain assignment would carry
 // them into the target's scope, copying nodes that have no name there).

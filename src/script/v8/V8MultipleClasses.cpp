@@ -1,5 +1,6 @@
 // The multiple-value classes, MFBool to MFVec4d: their construction, length, elements and text.
 
+#include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MFDouble.h"
 #include "core/fields/MFString.h"
@@ -509,6 +510,96 @@ void InstallMultipleClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplat
 void DetachReplacedPlaces(const V8FieldValue& list, const NodeField& before, const NodeField& after) {
     Detach(V8ElementViews::TakeChanged(list, [&](uint64_t place) { return PlaceChanges(before, after, place); }),
            before);
+}
+
+std::vector<V8HeldPlaces> HeldPlacesOf(NodeBase& node, uint16_t except) {
+    std::vector<V8HeldPlaces> held;
+    for (const uint32_t index : V8ElementViews::FieldsWithViews(node)) {
+        const NodeField* list = index == except ? nullptr : node.GetField(static_cast<uint16_t>(index));
+        if (!list || list->IsSingleValued())
+            continue;
+        const int code = list->GetType(), elementCode = code - FieldCode::MultipleOffset;
+        V8HeldPlaces places;
+        places.field = static_cast<uint16_t>(index);
+        places.serial = V8ElementViews::Serial();
+        for (const uint64_t place : V8ElementViews::PlacesWithViews(node, index)) {
+            if (!StillHolds(*list, place))
+                continue;
+            auto element = NewFieldValue();
+            const auto i = static_cast<size_t>(place);
+            if (code == FieldCode::MFNode) {
+                element->node = static_cast<const MFGenericNode&>(*list).GetNode(place);
+            } else if (code == FieldCode::MFImage) {
+                element->field.reset(CreateField(FieldCode::SFImage, nullptr));
+                if (!element->field)
+                    continue;
+                static_cast<SF<PixelImage>&>(*element->field).GetValue() =
+                    static_cast<const MF<PixelImage>&>(*list).GetValue()[i];
+            } else {
+                element->field.reset(CreateField(elementCode, nullptr));
+                double components[16];
+                int count = 0;
+                if (!element->field || !ReadComponents(const_cast<NodeField*>(list), static_cast<int64_t>(place),
+                                                       elementCode, components, count))
+                    continue;
+                WriteComponents(element->field.get(), -1, elementCode, components, 0, count);
+            }
+            places.elements.emplace(place, std::move(element));
+        }
+        if (!places.elements.empty())
+            held.push_back(std::move(places));
+    }
+    return held;
+}
+
+void DetachChangedHeldPlaces(NodeBase& node, const std::vector<V8HeldPlaces>& held) {
+    for (const V8HeldPlaces& places : held) {
+        const NodeField* list = node.GetField(places.field);
+        const auto changed = [&](uint64_t place) {
+            const auto found = places.elements.find(place);
+            if (found == places.elements.end())
+                return false;
+            const V8FieldValue& was = *found->second;
+            if (!list || list->IsSingleValued() || !StillHolds(*list, place))
+                return true;
+            const int code = list->GetType();
+            if (code == FieldCode::MFNode)
+                return was.node && was.node.Get() != static_cast<const MFGenericNode&>(*list).GetNode(place);
+            if (!was.field)
+                return true;
+            if (code == FieldCode::MFImage)
+                return was.field->GetType() != FieldCode::SFImage ||
+                       !SameImage(static_cast<const SF<PixelImage>&>(*was.field).GetValue(),
+                                  static_cast<const MF<PixelImage>&>(*list).GetValue()[static_cast<size_t>(place)]);
+            double before[16], now[16];
+            int beforeCount = 0, nowCount = 0;
+            const int elementCode = code - FieldCode::MultipleOffset;
+            if (!ReadComponents(was.field.get(), -1, was.field->GetType(), before, beforeCount) ||
+                !ReadComponents(const_cast<NodeField*>(list), static_cast<int64_t>(place), elementCode, now,
+                                nowCount) ||
+                beforeCount != nowCount)
+                return true;
+            for (int c = 0; c < beforeCount; ++c)
+                if (!(before[c] == now[c]))
+                    return true;
+            return false;
+        };
+        for (V8ObjectRecord* view : V8ElementViews::TakeChanged(node, places.field, changed, places.serial)) {
+            const V8FieldValue& was = *places.elements.at(static_cast<uint64_t>(view->element));
+            std::shared_ptr<V8FieldValue> value;
+            if (view->typeCode == FieldCode::SFNode) {
+                value = NewFieldValue();
+                value->node = was.node;
+            } else {
+                // The view may belong to another script's engine: its value is that engine's.
+                value = NewFieldValue(*view->engine, view->typeCode);
+                if (value->field && was.field && was.field->GetType() == value->field->GetType())
+                    CopyFieldValue(*value->field, *was.field);
+            }
+            view->value = std::move(value);
+            view->element = -1;
+        }
+    }
 }
 
 void DetachReplacedPlaces(const NodeBase& node, uint16_t index, const NodeField& before, const NodeField& after) {

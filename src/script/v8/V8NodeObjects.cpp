@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/fields/CreateField.h"
@@ -18,6 +19,7 @@
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "script/v8/V8ElementViews.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8FieldObjects.h"
 #include "script/v8/V8SceneObjects.h"
@@ -229,12 +231,22 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
         ThrowText(info.GetIsolate(), "Unable to set value");
         return;
     }
-    // The conversion may have run the script's code: the field is looked up again. The views held of the
+    // The conversion may have run the script's code: what it wrote through copies of the node's fields
+    // reaches the node before this value does, and the field is looked up again. The views held of the
     // places of a list the new value changes let go of them first.
+    V8EngineWrapper::HandPendingWrites();
     field = node->GetField(index);
     if (field && !field->IsSingleValued())
         DetachReplacedPlaces(*node, index, *field, *copy);
+    // The node answers an event by changing other fields of its own (removeChildren shifts its children):
+    // the views held of its lists keep what they show.
+    const NodeData* data = node->GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    std::vector<V8HeldPlaces> held;
+    if (entry && entry->GetAccessCode() == AccessCode::InputOnly)
+        held = HeldPlacesOf(*node, index);
     node->SetField(index, copy.get());
+    DetachChangedHeldPlaces(*node, held);
     V8EngineWrapper::FieldsMayHaveChanged();
 }
 

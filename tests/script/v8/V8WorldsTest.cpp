@@ -105,21 +105,23 @@ TEST(V8Worlds, NodeFieldVariablesReadTheirNewNode) {
 
 // A list or an image read through a node follows the node's field: after an assignment through the node
 // or a route it shows the new value, and a write through it changes one element of the newer field
-// instead of putting the old list back. An element held of it keeps the value the assignment replaced.
+// instead of putting the old list back. An element held of it keeps the value the assignment or the route
+// replaced.
 TEST(V8Worlds, ListsAndImagesReadThroughANodeFollowTheField) {
     const worldload::WorldLoadReport report = RunV8World("list_views.wrl", 0.3);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("stale 1 5 0 0\nelement 5 0 0 2\nwritten [6 0 0, 4 4 4]\n"));
     EXPECT_THAT(text, HasSubstr("children 0\nimage 2 1\n"));
-    EXPECT_THAT(text, HasSubstr("routed [7 7 7, 8 8 8]\nafter [7 7 7, 9 9 9]\n"));
+    EXPECT_THAT(text, HasSubstr("routed [7 7 7, 8 8 8]\nafter [7 7 7, 9 9 9]\nheld 4 4 4\n"));
+    EXPECT_THAT(text, HasSubstr("taken while routed 1 0 0 / 7 7 7\n"));
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
 // A swap through a held element keeps both elements, in every kind of list, read through a node (through
 // one copy of its list or two) or made by the script; an element held keeps its value once its place is
-// given another or cut off, also by a whole list given to the field, and until then writes through it reach
-// the list and every view of the place sees them.
+// given another or cut off, also by a whole list given to the field or by an event that shifts the list,
+// and until then writes through it reach the list and every view of the place sees them.
 TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
     const worldload::WorldLoadReport report = RunV8World("element_swaps.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();
@@ -148,6 +150,12 @@ TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
              "point replaced 1 0 0 2 0 0 / [8 8 8]\n",
              "point kept [8 1 8, 7 0 0]\n",
              "children replaced 5 4 0 0\n",
+             // So do an event that shifts the list, the Script's field set through its node and the nodes a
+             // file gives the list; a write made while the new list is converted reaches the node before it.
+             "shifted 1 2\n",
+             "own through the node 5 0 0 / [5 5 5, 4 4 4]\n",
+             "written while converted [8 8 8, 9 9 9]\n",
+             "loaded over 6 7\n",
          })
         EXPECT_THAT(text, HasSubstr(line));
     EXPECT_EQ(report.warningCount, 0u) << text;
