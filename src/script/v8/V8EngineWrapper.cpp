@@ -1,5 +1,6 @@
 #include "script/v8/V8EngineWrapper.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -9,6 +10,8 @@
 #include "core/module/BrowserContext.h"
 #include "core/module/ScriptEngineFactory.h"
 #include "core/node/NodeBase.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeData.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/proto/Proto.h"
@@ -92,6 +95,33 @@ void RefreshNodeCopy(V8FieldValue& value) {
     const NodeField* current = value.writeBackNode->GetField(value.writeBackIndex);
     if (current && current->GetType() == type)
         CopyFieldValue(*value.field, *current);
+}
+
+// Hands the node what a script changed in a copy of its field. A node that takes its own field as a new
+// value gets the changed places of a list of the same length written into that field and is handed the
+// field itself, so a write costs its places, not the list. True when the node's field equals the copy
+// afterwards: the copy may then serve the next read of the field.
+bool HandCopyToNode(NodeBase& node, V8FieldValue& value) {
+    NodeField& copy = *value.field;
+    const uint16_t index = value.writeBackIndex;
+    const bool places = !value.changedWhole && value.changedFirst < value.changedEnd;
+    const uint64_t first = value.changedFirst;
+    const uint64_t end = value.changedEnd;
+    value.changedWhole = false;
+    value.changedFirst = value.changedEnd = 0;
+    NodeField* own = node.GetField(index);
+    const NodeData* data = node.GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    if (places && own && own != &copy && entry && entry->TakesOwnValue() && own->GetType() == copy.GetType() &&
+        CopyListPlaces(*own, copy, first, end)) {
+        node.SetField(index, own);
+        return true;
+    }
+    node.SetField(index, &copy);
+    if (copy.IsSingleValued() || copy.GetType() == FieldCode::MFNode)
+        return false;
+    own = node.GetField(index);
+    return own && own->Equals(copy);
 }
 
 // Whether freeing the record may let go of a node (and with a Script node, its engine).
@@ -304,8 +334,15 @@ V8ObjectRecord* V8EngineWrapper::AttachRecord(v8::Local<v8::Object> object, std:
     record->element = element;
     record->typeCode = typeCode;
     record->externalBytes = static_cast<int64_t>(sizeof(V8ObjectRecord));
-    if (element < 0 && record->value && record->value.use_count() == 1 && record->value->field)
-        record->externalBytes += static_cast<int64_t>(sizeof(V8FieldValue)) + record->value->field->GetValueSize();
+    // A list or an image is counted with one of the objects that show it whole: a copy of a long list read
+    // through a node lives until a collection, which V8 starts in time only when it knows the copy's size.
+    V8FieldValue* shown = record->value.get();
+    if (element < 0 && shown && shown->field && !shown->bytesCounted &&
+        (!shown->field->IsSingleValued() || shown->field->GetType() == FieldCode::SFImage)) {
+        shown->bytesCounted = true;
+        record->countsValueBytes = true;
+        record->externalBytes += static_cast<int64_t>(sizeof(V8FieldValue)) + shown->field->GetValueSize();
+    }
     record->handle.Reset(m_isolate, object);
     record->handle.SetWeak(record, &V8EngineWrapper::_FreeRecord, v8::WeakCallbackType::kParameter);
     object->SetAlignedPointerInInternalField(0, record);
@@ -325,10 +362,20 @@ void V8EngineWrapper::_FreeRecord(const v8::WeakCallbackInfo<V8ObjectRecord>& in
     engine->_Unlink(record);
     V8ElementViews::Remove(*record);
     engine->_CountRecordBytes(-record->externalBytes, false);
-    if (MayHoldNodes(*record))
+    if (record->countsValueBytes && record->value)
+        record->value->bytesCounted = false;
+    if (MayHoldNodes(*record)) {
+        // The node a copy was read from may not go inside a collection, but the list or image the copy
+        // holds goes now: a loop that reads a long list afresh at every step keeps none of its copies.
+        V8FieldValue* value = record->value.get();
+        if (value && record->value.use_count() == 1 && !value->pending && !value->nodeCopy && value->field &&
+            value->field->GetType() != FieldCode::MFNode &&
+            (!value->field->IsSingleValued() || value->field->GetType() == FieldCode::SFImage))
+            value->field.reset();
         engine->m_host->ReleaseLater(record);
-    else
+    } else {
         DeleteRecord(record);
+    }
 }
 
 V8ObjectRecord* V8EngineWrapper::RecordOf(v8::Local<v8::Value> value) {
@@ -366,6 +413,9 @@ void V8EngineWrapper::FieldsMayHaveChanged() {
 void V8EngineWrapper::HandPendingWrites() {
     if (t_pendingWrites.empty())
         return;
+    const uint64_t epoch = t_fieldEpoch;
+    // The copies handed over, in order, each with whether its node's field equals it afterwards.
+    std::vector<std::pair<std::shared_ptr<V8FieldValue>, bool>> handed;
     // A node may answer by running a script, which may change more copies.
     while (!t_pendingWrites.empty()) {
         std::vector<std::shared_ptr<V8FieldValue>> values;
@@ -376,17 +426,54 @@ void V8EngineWrapper::HandPendingWrites() {
             value->pending = false;
             SPtr<NodeBase> node(value->writeBackNode);
             if (node && value->field)
-                node->SetField(value->writeBackIndex, value->field.get());
+                handed.emplace_back(value, HandCopyToNode(*node, *value));
         }
     }
     FieldsMayHaveChanged();
+    // When no script ran meanwhile, nothing else changed the fields: the copy a field was handed last is
+    // the field as it is now, and a loop that writes one element of a node's list at a time reads the same
+    // copy again instead of a new one per element.
+    if (t_fieldEpoch != epoch + 1)
+        return;
+    std::set<std::pair<const NodeBase*, uint16_t>> later;
+    for (auto it = handed.rbegin(); it != handed.rend(); ++it) {
+        V8FieldValue& value = *it->first;
+        if (later.emplace(value.writeBackNode.Get(), value.writeBackIndex).second && it->second && !value.pending) {
+            value.epoch = t_fieldEpoch;
+            value.changedByScript = false;
+        }
+    }
 }
 
-void V8EngineWrapper::ValueChanged(V8FieldValue& value) {
+void V8EngineWrapper::ValueChanged(V8FieldValue& value, int64_t element) {
+    if (element < 0)
+        _Changed(value, true, 0, 0);
+    else
+        _Changed(value, false, static_cast<uint64_t>(element), static_cast<uint64_t>(element) + 1);
+}
+
+void V8EngineWrapper::PlacesChanged(V8FieldValue& value, uint64_t first, uint64_t end) {
+    _Changed(value, false, first, end);
+}
+
+void V8EngineWrapper::_Changed(V8FieldValue& value, bool whole, uint64_t first, uint64_t end) {
     if (!value.scriptFieldName.empty())
         m_changed.insert(value.scriptFieldName);
     if (IsListOrImageCopy(value)) {
         value.changedByScript = true;
+        if (!value.pending) {
+            value.changedWhole = false;
+            value.changedFirst = value.changedEnd = 0;
+        }
+        if (whole || first >= end || value.field->IsSingleValued()) {
+            value.changedWhole = true;
+        } else if (value.changedFirst >= value.changedEnd) {
+            value.changedFirst = first;
+            value.changedEnd = end;
+        } else {
+            value.changedFirst = std::min(value.changedFirst, first);
+            value.changedEnd = std::max(value.changedEnd, end);
+        }
         if (!value.pending) {
             value.pending = true;
             t_pendingWrites.push_back(value.shared_from_this());

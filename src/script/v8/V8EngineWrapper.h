@@ -80,8 +80,11 @@ public:
     // The node list a copy or a place view of another node's list stands for, as it is now (the changes
     // other copies hold for it handed first); null when the value stands for no node's list.
     static const MFGenericNode* NodeListNow(const V8FieldValue& value);
-    // A field object changed its value in place: the Script output or the other node hears of it.
-    void ValueChanged(V8FieldValue& value);
+    // A field object changed its value in place: the Script output or the other node hears of it. `element`
+    // is the one place of a list the change was made in, or -1 for any other change.
+    void ValueChanged(V8FieldValue& value, int64_t element = -1);
+    // The same for a change of the places [first, end) of a list (a list grown by them included).
+    void PlacesChanged(V8FieldValue& value, uint64_t first, uint64_t end);
     // A count that goes up whenever other nodes' fields may have changed under the thread's scripts: at each
     // entry into script code and after each write into a node. Copies of node lists and images taken at an
     // older count are read again from their node before use, so a loop over one copies it once.
@@ -135,6 +138,8 @@ private:
     // The records' native memory as V8 is told of it; told only where V8 may be called (not in a weak
     // callback).
     void _CountRecordBytes(int64_t bytes, bool tell = true);
+    // A change of the value: of all of it when `whole`, else of its places [first, end).
+    void _Changed(V8FieldValue& value, bool whole, uint64_t first, uint64_t end);
     void _ReportFunctionOverField(const std::string& name);
     // The scene the script is written in, and for a copy in a prototype instance where that instance is.
     std::string _WhereWritten() const;

@@ -32,6 +32,13 @@ struct V8FieldValue : std::enable_shared_from_this<V8FieldValue> {
     bool pending = false;
     // A script changed the copy since it was read: it is no longer a plain copy another read may share.
     bool changedByScript = false;
+    // What of the copy the node has not been handed yet: the places [changedFirst, changedEnd), or all of
+    // it (its length too) when changedWhole.
+    uint64_t changedFirst = 0;
+    uint64_t changedEnd = 0;
+    bool changedWhole = false;
+    // One of the value's records tells V8 of the value's bytes.
+    bool bytesCounted = false;
     // A copy of another node's node list not taken yet: the node's list stands for it until a use needs the
     // whole copy, so reading one element or the length of a long list does not copy it.
     bool unread = false;
@@ -81,6 +88,8 @@ struct V8ObjectRecord {
     uint64_t viewSerial = 0;
     v8::Global<v8::Object> handle;
     int64_t externalBytes = 0;
+    // The record's external bytes include its value's (V8FieldValue::bytesCounted).
+    bool countsValueBytes = false;
     // The host object's own state, for the classes that show no field.
     std::unique_ptr<V8HostRecord> host;
     // The engine's list of its live records.
@@ -160,6 +169,10 @@ struct V8HeldPlaces {
 std::vector<V8HeldPlaces> HeldPlacesOf(NodeBase& node, uint16_t except);
 // The views of the places whose element the node changed since keep the element they showed.
 void DetachChangedHeldPlaces(NodeBase& node, const std::vector<V8HeldPlaces>& held);
+// Copies the places [first, end) of a list into another list of the same type and length, or of the length
+// the source had before it grew by places in the range; false, nothing copied, for other lists and for lists
+// whose elements are not copied one by one here.
+bool CopyListPlaces(NodeField& target, const NodeField& source, uint64_t first, uint64_t end);
 
 // Copies a value into a field of the same type; node fields share the nodes (a plain assignment would carry
 // them into the target's scope, copying nodes that have no name there).

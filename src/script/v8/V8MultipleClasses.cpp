@@ -1,5 +1,7 @@
 // The multiple-value classes, MFBool to MFVec4d: their construction, length, elements and text.
 
+#include <algorithm>
+
 #include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MFDouble.h"
@@ -397,13 +399,14 @@ void SetElementCallback(uint32_t index, v8::Local<v8::Value> value, const v8::Pr
         return;
     }
     // The list grows to the index first, also when the value turns out to be of another kind.
-    if (index >= ElementCount(*field)) {
+    const uint64_t before = ElementCount(*field);
+    if (index >= before) {
         if (!ResizeField(*field, uint64_t(index) + 1))
             return;
-        record->engine->ValueChanged(*record->value);
+        record->engine->PlacesChanged(*record->value, before, uint64_t(index) + 1);
     }
     if (SetElement(*record->engine, *field, index, value, record->value.get()) == Store::Stored)
-        record->engine->ValueChanged(*record->value);
+        record->engine->ValueChanged(*record->value, index);
 }
 
 void MultipleToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -506,6 +509,42 @@ void InstallMultipleClasses(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplat
 }
 
 } // namespace v8field
+
+bool CopyListPlaces(NodeField& target, const NodeField& source, uint64_t first, uint64_t end) {
+    if (target.GetType() != source.GetType() || target.IsSingleValued() || first > end || end > ElementCount(source))
+        return false;
+    // A longer source has only grown by places in the range.
+    const uint64_t count = ElementCount(target);
+    if (count != ElementCount(source) && (count > ElementCount(source) || first > count || end != ElementCount(source)))
+        return false;
+    const auto places = [&](auto& to, const auto& from) {
+        to.GetValue().resize(from.GetValue().size());
+        std::copy(from.GetValue().begin() + static_cast<std::ptrdiff_t>(first),
+                  from.GetValue().begin() + static_cast<std::ptrdiff_t>(end),
+                  to.GetValue().begin() + static_cast<std::ptrdiff_t>(first));
+    };
+    switch (source.GetType()) {
+    case FieldCode::MFFloat:
+        places(static_cast<MF<float>&>(target), static_cast<const MF<float>&>(source));
+        return true;
+    case FieldCode::MFTime:
+        places(static_cast<MF<double>&>(target), static_cast<const MF<double>&>(source));
+        return true;
+    case FieldCode::MFDouble:
+        places(static_cast<MFDouble&>(target), static_cast<const MFDouble&>(source));
+        return true;
+    case FieldCode::MFInt32:
+        places(static_cast<MF<int>&>(target), static_cast<const MF<int>&>(source));
+        return true;
+    default: break;
+    }
+    bool done = false;
+    WithNumericType(source.GetType() - FieldCode::MultipleOffset, [&]<class T>() {
+        places(static_cast<MF<T>&>(target), static_cast<const MF<T>&>(source));
+        done = true;
+    });
+    return done;
+}
 
 void DetachReplacedPlaces(const V8FieldValue& list, const NodeField& before, const NodeField& after) {
     Detach(V8ElementViews::TakeChanged(list, [&](uint64_t place) { return PlaceChanges(before, after, place); }),

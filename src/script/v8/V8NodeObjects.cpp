@@ -138,6 +138,22 @@ std::shared_ptr<V8FieldValue> SharedListCopy(const ListReadCopy& copy, const Nod
     return value;
 }
 
+// The copy read last, which a new read may not share, lets go of its list when nothing of it is the script's
+// own: it holds no change the node has not had and is read again from the node before any use. A loop that
+// reads a long list afresh after each write then holds one list, not one per read until a collection.
+void ReleaseUnsharedCopy(const ListReadCopy& copy) {
+    std::shared_ptr<V8FieldValue> value = copy.value.lock();
+    if (!value || value->pending || !value->field || value->epoch == V8EngineWrapper::FieldEpoch() ||
+        value->field->GetType() == FieldCode::MFNode || !value->writeBackNode || V8ElementViews::Has(*value))
+        return;
+    const int code = value->field->GetType();
+    std::unique_ptr<NodeField> empty(CreateField(code, value->writeBackNode.Get()));
+    if (!empty)
+        return;
+    value->field = std::move(empty);
+    value->epoch = 0;
+}
+
 void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v8::Value>& info) {
     NodeBase* node = nullptr;
     uint16_t index = kNoFieldIndex;
@@ -177,6 +193,7 @@ void GetNodeField(v8::Local<v8::Name> property, const v8::PropertyCallbackInfo<v
                 return;
             }
         }
+        ReleaseUnsharedCopy(*listCopy);
     }
     // A copy that hands its changes back to the node and takes the node's field again before a use when it
     // may have changed (a single value at each use, a list or image once per change): the script never holds

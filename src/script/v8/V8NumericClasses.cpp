@@ -184,7 +184,7 @@ void SetMember(v8::Local<v8::Name>, v8::Local<v8::Value> value, const v8::Proper
     if (!value->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&number))
         return;
     if (WriteComponentIfChanged(*record, number, info.Data().As<v8::Int32>()->Value()))
-        record->engine->ValueChanged(*record->value);
+        record->engine->ValueChanged(*record->value, record->element);
 }
 
 void GetNumericIndex(uint32_t index, const v8::PropertyCallbackInfo<v8::Value>& info) {
@@ -221,7 +221,7 @@ void SetNumericIndex(uint32_t index, v8::Local<v8::Value> value, const v8::Prope
     if (!value->NumberValue(info.GetIsolate()->GetCurrentContext()).To(&number))
         return;
     if (WriteComponentIfChanged(*record, number, static_cast<int>(index)))
-        record->engine->ValueChanged(*record->value);
+        record->engine->ValueChanged(*record->value, record->element);
 }
 
 std::string NumericText(const V8ObjectRecord& record) {
@@ -437,7 +437,7 @@ void RotationSetAxis(const v8::FunctionCallbackInfo<v8::Value>& info) {
         return;
     info.GetReturnValue().Set(info.This());
     if (WriteComponents(*call.self, call.b, 0, 3))
-        call.self->engine->ValueChanged(*call.self->value);
+        call.self->engine->ValueChanged(*call.self->value, call.self->element);
 }
 
 void RotationMultiply(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -519,7 +519,7 @@ void ColorSetHSV(const v8::FunctionCallbackInfo<v8::Value>& info) {
     HSVToRGB(in, rgb);
     const double components[4] = {rgb[0], rgb[1], rgb[2], double(float(hsv[3]))};
     if (WriteComponents(*call.self, components, 0, count))
-        call.self->engine->ValueChanged(*call.self->value);
+        call.self->engine->ValueChanged(*call.self->value, call.self->element);
 }
 
 void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,

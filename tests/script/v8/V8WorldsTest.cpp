@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,11 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own allocator answers for the heap (its interface header is not installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -211,6 +219,67 @@ TEST(V8Worlds, LinksAskedForEveryFrameOpenOnce) {
 TEST(V8Worlds, ListElementReadsGrowInProportion) {
     scriptworlds::ExpectListElementReadsGrowInProportion(
         [](const std::string& file, double seconds) { return RunV8World(file, seconds, 60000); });
+}
+
+// An element written alone through the node is one delivery of the whole list, in the order written, to a
+// node that takes its own field and to one that takes a copy; reads between the writes see each of them.
+TEST(V8Worlds, ListElementWritesDeliverTheWholeList) {
+    const worldload::WorldLoadReport report = RunV8World("list_element_writes.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, HasSubstr("grown [1 1 1, 0 0 0, 0 0 0, 4 5 6]\nread again 2 2 2 / 2 2 2 4\n"
+                                "paths [7 7 7, 0 8 0, 7 7 7, 4 5 6]\nheld [7 7 5, 3 3 3, 7 7 7, 4 5 6]\n"
+                                "replaced [0 0 0, 1 1 1] / 1 1 1\nkeys [0.25, 0.75]\n"
+                                "delivered [0, 3]\ndelivered [1, 3]\nkept [2, 0, 4]\n"));
+    EXPECT_THAT(text, HasSubstr("routed 4 4 5 6 | 4 5 6\n"));
+    EXPECT_THAT(text, HasSubstr("keys routed [0.25, 0.75]\n"));
+    EXPECT_EQ(report.warningCount, 0u) << text;
+}
+
+// The heap in use: the sanitizer's count of live blocks (freed blocks it keeps back are not in it), or
+// malloc's.
+size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The most heap in use while `run` runs beyond what was in use before, looked at every millisecond.
+template <class Run> size_t PeakHeapGrowth(Run run) {
+    const size_t before = HeapBytesInUse();
+    std::atomic<bool> done{false};
+    std::atomic<size_t> peak{before};
+    std::thread sampler([&] {
+        while (!done) {
+            const size_t now = HeapBytesInUse();
+            if (now > peak)
+                peak = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    run();
+    done = true;
+    sampler.join();
+    return peak > before ? peak - before : 0;
+}
+
+// Writing a node's list one element at a time through the node, a whole element or one component of it,
+// takes time in proportion to the list; another Script's list written so holds no copy of it per write.
+TEST(V8Worlds, ListElementWritesGrowInProportion) {
+    const worldload::WorldLoadReport report = RunV8World("list_element_writes_growth.wrl", 0.02, 60000);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    EXPECT_THAT(text, ::testing::ContainsRegex("sizes [0-9]+ 8\n"));
+    scriptworlds::ExpectGrowthsInProportion(text, {"points x", "components x", "keys x"});
+    EXPECT_EQ(report.warningCount, 0u) << text;
+    worldload::WorldLoadReport memory;
+    const size_t grown = PeakHeapGrowth([&] { memory = RunV8World("list_element_writes_memory.wrl", 0.02, 60000); });
+    EXPECT_THAT(memory.Format(), HasSubstr("vals 8000 7999 NaN\n"));
+    EXPECT_EQ(memory.warningCount, 0u) << memory.Format();
+    EXPECT_LT(grown, size_t{32} << 20) << memory.Format();
 }
 
 // Walking a scene's routes one element at a time, a member of each read, takes time in proportion to the
