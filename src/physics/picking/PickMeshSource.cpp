@@ -215,6 +215,8 @@ bool GeoGridMesh(GeoElevationGrid& node, PickMeshSource::Fingerprint& key, PickM
     input.lighting = !cache || !cache->drawnMesh || !cache->drawnMesh->Arrays().normals.empty();
     key.AddValue(valid);
     key.AddValue(input.lighting);
+    // It chooses between strips and separate triangles, so between the diagonals, as lighting does.
+    key.AddValue(input.colorPerVertex);
     key.AddValue(input.xDimension);
     key.AddValue(input.zDimension);
     key.AddSpan(input.geoPoints);

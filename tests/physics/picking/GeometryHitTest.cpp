@@ -521,23 +521,29 @@ TEST(GeometryHitTest, AFaceSetHitReadsTheNormalsOfItsDrawing) {
     }
 }
 
-// A geographic grid is hit on the surface it is drawn as: its strips (lit, smoothed over every point)
-// split each cell along one diagonal and its separate triangles (unlit) along the other. Pointing reads
-// its TextureCoordinate blended over the triangle drawn there.
+// A geographic grid is hit on the surface it is drawn as: its strips (lit, smoothed over every point,
+// colours per point) split each cell along one diagonal and its separate triangles (unlit, or colours per
+// cell) along the other. Pointing reads its TextureCoordinate blended over the triangle drawn there. One
+// node serves every row, newly drawn each time, as a grid made where another one was freed would be.
 TEST(GeometryHitTest, AGeographicGridIsHitWhereItIsDrawn) {
     struct Case {
         bool lit;
+        bool colorPerVertex;
         float fx, fz;
     };
-    const Case cases[] = {{true, 0.75f, 0.1f}, {true, 0.1f, 0.75f}, {false, 0.75f, 0.1f}, {false, 0.1f, 0.75f}};
+    const Case cases[] = {{true, true, 0.75f, 0.1f},   {true, true, 0.1f, 0.75f},  {true, false, 0.75f, 0.1f},
+                          {true, false, 0.1f, 0.75f},  {false, true, 0.75f, 0.1f}, {false, true, 0.1f, 0.75f}};
+    picktest::PickWorld world(
+        "Group { children [ TouchSensor {} Shape { geometry DEF G GeoElevationGrid { "
+        "geoOrigin GeoOrigin { geoCoords 0 0 0 rotateYUp TRUE } geoGridOrigin -0.0001 -0.0001 0 "
+        "xDimension 2 zDimension 2 xSpacing 0.0001 zSpacing 0.0001 height [ 0 0 0 5 ] creaseAngle 4 "
+        "texCoord TextureCoordinate { point [ 0 0, 1 0, 0 1, 5 5 ] } } } ] }\n");
+    auto& node = static_cast<core::GeoElevationGrid&>(*world.env.Node("G"));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.lit ? "lit " : "unlit ") << c.fx << " " << c.fz);
-        picktest::PickWorld world(
-            "Group { children [ TouchSensor {} Shape { geometry DEF G GeoElevationGrid { "
-            "geoOrigin GeoOrigin { geoCoords 0 0 0 rotateYUp TRUE } geoGridOrigin -0.0001 -0.0001 0 "
-            "xDimension 2 zDimension 2 xSpacing 0.0001 zSpacing 0.0001 height [ 0 0 0 5 ] creaseAngle 4 "
-            "texCoord TextureCoordinate { point [ 0 0, 1 0, 0 1, 5 5 ] } } } ] }\n");
-        auto& node = static_cast<core::GeoElevationGrid&>(*world.env.Node("G"));
+        SCOPED_TRACE(testing::Message() << (c.lit ? "lit " : "unlit ") << "colorPerVertex " << c.colorPerVertex
+                                        << " at " << c.fx << " " << c.fz);
+        node.colorPerVertex.GetValue() = c.colorPerVertex;
+        node.SetRenderCache(nullptr);
         testsupport::CountingBackend backend;
         core::GeometryDrawState state;
         state.lighting = c.lit;
@@ -545,8 +551,8 @@ TEST(GeometryHitTest, AGeographicGridIsHitWhereItIsDrawn) {
         ASSERT_NE(core::UpdateGeometryCache(node, backend, state), nullptr);
         const core::ElevationGridMesh* drawn = node.GetRenderCache()->drawnMesh;
         ASSERT_NE(drawn, nullptr);
-        ASSERT_EQ(drawn->GetForm(), c.lit ? core::ElevationGridMesh::Form::Strips
-                                          : core::ElevationGridMesh::Form::Expanded);
+        ASSERT_EQ(drawn->GetForm(), c.lit && c.colorPerVertex ? core::ElevationGridMesh::Form::Strips
+                                                              : core::ElevationGridMesh::Form::Expanded);
         // Straight down onto the point at (fx, fz) of the cell's corners, against the drawn triangles.
         core::GeometryInputs in;
         std::vector<Vec3<float>> points;

@@ -52,6 +52,8 @@ TEST(PolygonTessellator, TrianglesPerPolygonShape) {
         {"triangle", square, {0, 1, 2}, 1, 0},
         {"convex quad", square, {0, 1, 2, 3, -1}, 2, 0},
         {"L hexagon", ell, {0, 1, 2, 3, 4, 5}, 4, 0},
+        // Not flat: seen along y, as the plane of its first corners would have it, two corners meet.
+        {"warped quad", {{0, 0, 0}, {2, 0, 0}, {2, 1, 1}, {0, 1, 0}}, {0, 1, 2, 3}, 2, 0},
         {"bow tie", square, {0, 2, 1, 3}, 2, 1},
         {"pentagram", star, {0, 1, 2, 3, 4}, 5, 5},
         {"collinear", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 1, 2, 3}, 0, -1},

@@ -81,6 +81,24 @@ bool AllFinite(std::span<const Vec3<float>> vertices) {
     return true;
 }
 
+// GLU guesses a polygon's plane from three of its corners, and on a polygon that is not flat that plane
+// can be seen edge-on by a part of it, which then folds flat in the projection and is lost. The sum of
+// the polygon's edge cross products (Newell's normal) views it from where it is widest; zero (a polygon
+// with no area, or a bow tie of two equal halves) leaves the guess to GLU.
+void GiveContourNormal(GLUtesselator* tess, std::span<const Vec3<float>> contour) {
+    double n[3] = {0, 0, 0};
+    for (size_t k = 0; k < contour.size(); ++k) {
+        const Vec3<float>& a = contour[k];
+        const Vec3<float>& b = contour[(k + 1) % contour.size()];
+        n[0] += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
+        n[1] += (static_cast<double>(a.z) - b.z) * (static_cast<double>(a.x) + b.x);
+        n[2] += (static_cast<double>(a.x) - b.x) * (static_cast<double>(a.y) + b.y);
+    }
+    if (!std::isfinite(n[0]) || !std::isfinite(n[1]) || !std::isfinite(n[2]))
+        n[0] = n[1] = n[2] = 0;
+    gluTessNormal(tess, n[0], n[1], n[2]);
+}
+
 // Hands GLU the next `size` vertices from `next` on as one contour. GLU keeps the coordinates' addresses
 // until the polygon ends, so they live in `coords`, which holds a place for every vertex.
 void FeedContour(GLUtesselator* tess, std::span<const Vec3<float>> vertices, int32_t size,
@@ -113,6 +131,7 @@ void GLUPolygonTriangulator::Triangulate(std::span<const Vec3<float>> vertices,
             skipped = true;
             continue;
         }
+        GiveContourNormal(tess, vertices.subspan(next, count));
         gluTessBeginPolygon(tess, &sink);
         FeedContour(tess, vertices, size, coords, next);
         gluTessEndPolygon(tess);
