@@ -385,14 +385,20 @@ ScriptValue ScriptInterpreter::CallFunctionValue(const ScriptValue& callee, Scri
     ThrowError("TypeError", nameForReport + " is not a function");
 }
 
-ScriptValue ScriptInterpreter::EvaluateArgument(const ScriptExpression& expression) {
+ScriptValue ScriptInterpreter::EvaluateArgument(const ScriptExpression& expression, const ScriptValue* earlier,
+                                              size_t earlierCount) {
     // A variable handed to a function that shares it must own its object alone, so that what the
-    // function changes reaches that variable and no other.
+    // function changes reaches that variable and no other. Earlier arguments of the call that hold its
+    // object (f(v, v)) are that variable's too.
     if (m_shareArguments && expression.GetKind() == K::Variable) {
         ScriptKeyList keys;
         ScriptPlace place;
-        if (expression.Resolve(*this, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared)
-            ScriptMakeUnique(*place.slot);
+        if (expression.Resolve(*this, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared) {
+            int32_t alsoOurs = 0;
+            for (size_t i = 0; i < earlierCount; ++i)
+                alsoOurs += earlier[i].GetObject() == place.slot->GetObject() ? 1 : 0;
+            ScriptMakeUnique(*place.slot, alsoOurs);
+        }
     }
     return expression.Evaluate(*this);
 }
@@ -400,7 +406,7 @@ ScriptValue ScriptInterpreter::EvaluateArgument(const ScriptExpression& expressi
 void ScriptInterpreter::EvaluateAll(const ScriptExpressionList& expressions, ScriptValueList& values) {
     values.reserve(expressions.size());
     for (const auto& expression : expressions)
-        values.push_back(EvaluateArgument(*expression));
+        values.push_back(EvaluateArgument(*expression, values.data(), values.size()));
 }
 
 bool ScriptInterpreter::AppendToText(ScriptValue& slot, ScriptValue& old, const ScriptValue& right) {
@@ -697,7 +703,7 @@ ScriptValue ScriptInterpreter::ReadPlace(ScriptPlace& place) {
 
 void ScriptInterpreter::WritePlace(ScriptPlace& place, const ScriptValue& value) {
     const ScriptObjectBase* container = place.object ? place.object : place.holder.GetObject();
-    ScriptValue stored = container && value.IsObject() ? ScriptValueForStore(value, container) : value;
+    ScriptValue stored = value.IsObject() ? ScriptValueForStore(value, container) : value;
     _StorePlace(place, stored);
     WriteBackCopies(place);
 }
@@ -776,7 +782,7 @@ ScriptValue ScriptInterpreter::CallNamed(int64_t index, int localSlot, bool insi
         if (arguments.size() <= kInlineArguments) {
             ScriptValue values[kInlineArguments];
             for (size_t i = 0; i < arguments.size(); ++i)
-                values[i] = EvaluateArgument(*arguments[i]);
+                values[i] = EvaluateArgument(*arguments[i], values, i);
             return Invoke(function, values, arguments.size(), thisValue);
         }
         ScriptValueList values;
@@ -847,7 +853,7 @@ ScriptValue ScriptInterpreter::ConstructByFunction(const std::string& className,
         if (expressions.size() <= kInlineArguments) {
             ScriptValue values[kInlineArguments];
             for (size_t i = 0; i < expressions.size(); ++i)
-                values[i] = EvaluateArgument(*expressions[i]);
+                values[i] = EvaluateArgument(*expressions[i], values, i);
             result = Invoke(function, values, expressions.size(), object);
         } else {
             ScriptValueList values;
