@@ -172,9 +172,9 @@ TEST(ScriptDialectFaults, ObjectArgumentsAreSharedFromVersion23AndCopiedBelow) {
     EXPECT_EQ(RunScriptSnippet(source, 2.0), "1 1 1 1 1000");
 }
 
-// What a call or a with body works on (a shared argument, `this`, the with object) is one variable's own: a
-// copy stored while it works keeps the value as it was, and the change reaches that variable alone. An
-// argument named twice is the caller's both times.
+// What a call or a with body works on (a shared argument, a member of a variable given as one, `this`, the with
+// object) is one variable's own: a copy stored while it works keeps the value as it was, and the change reaches
+// that variable alone. An argument named twice is the caller's both times.
 TEST(ScriptDialectFaults, WhatACallOrWithWorksOnChangesApartFromItsCopies) {
     struct Case {
         const char* source;
@@ -187,6 +187,12 @@ TEST(ScriptDialectFaults, WhatACallOrWithWorksOnChangesApartFromItsCopies) {
              {"function f(x) { y = x; x.x = 5; } v = new SFVec3f(1, 2, 3); f(v); print(v + ' | ' + y)", "5 2 3 | 1 2 3",
               "1 2 3 | 1 2 3"},
              {"function f(x) { var y = x; x.x = 5; return y; } v = new SFVec3f(1, 2, 3); r = f(v); print(v + ' | ' + r)",
+              "5 2 3 | 1 2 3", "1 2 3 | 1 2 3"},
+             {"function f(x) { x.x = 5; } o = new Object(); o.v = new SFVec3f(1, 2, 3); p = o; f(p.v); "
+              "print(o.v + ' | ' + p.v)",
+              "1 2 3 | 5 2 3", "1 2 3 | 1 2 3"},
+             {"function f(x) { x.x = 5; } o = new Object(); o.v = new SFVec3f(1, 2, 3); w = o.v; f(o.v); "
+              "print(o.v + ' | ' + w)",
               "5 2 3 | 1 2 3", "1 2 3 | 1 2 3"},
              {"function M() { q = this; this.x = 5; } o = new Object(); o.x = 1; o.m = M; o.m(); print(o.x + ' ' + q.x)",
               "5 1", "5 1"},

@@ -387,17 +387,32 @@ ScriptValue ScriptInterpreter::CallFunctionValue(const ScriptValue& callee, Scri
 
 ScriptValue ScriptInterpreter::EvaluateArgument(const ScriptExpression& expression, const ScriptValue* earlier,
                                               size_t earlierCount) {
+    if (!m_shareArguments)
+        return expression.Evaluate(*this);
     // A variable handed to a function that shares it must own its object alone, so that what the
     // function changes reaches that variable and no other. Earlier arguments of the call that hold its
-    // object (f(v, v)) are that variable's too.
-    if (m_shareArguments && expression.GetKind() == K::Variable) {
+    // object (f(v, v)) are that variable's too. A member of a variable's object (f(o.v)) is that
+    // variable's: both are made its own.
+    auto makeOwn = [&](ScriptValue& slot) {
+        int32_t alsoOurs = 0;
+        for (size_t i = 0; i < earlierCount; ++i)
+            alsoOurs += earlier[i].GetObject() == slot.GetObject() ? 1 : 0;
+        ScriptMakeUnique(slot, alsoOurs);
+    };
+    const auto* member = expression.GetKind() == K::MemberAccess
+                             ? static_cast<const ScriptMemberExpression*>(&expression)
+                             : nullptr;
+    const ScriptExpression* variable = member ? member->GetObject() : &expression;
+    if (variable->GetKind() == K::Variable) {
         ScriptKeyList keys;
         ScriptPlace place;
-        if (expression.Resolve(*this, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared) {
-            int32_t alsoOurs = 0;
-            for (size_t i = 0; i < earlierCount; ++i)
-                alsoOurs += earlier[i].GetObject() == place.slot->GetObject() ? 1 : 0;
-            ScriptMakeUnique(*place.slot, alsoOurs);
+        if (variable->Resolve(*this, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared) {
+            makeOwn(*place.slot);
+            ScriptObjectBase* object = place.slot->GetObject();
+            if (member && object->IsValueLike())
+                if (ScriptValue* slot = object->GetMemberSlot(member->GetCode(), member->GetName(), false);
+                    slot && slot->IsObject())
+                    makeOwn(*slot);
         }
     }
     return expression.Evaluate(*this);
