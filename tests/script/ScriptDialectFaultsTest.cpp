@@ -172,6 +172,43 @@ TEST(ScriptDialectFaults, ObjectArgumentsAreSharedFromVersion23AndCopiedBelow) {
     EXPECT_EQ(RunScriptSnippet(source, 2.0), "1 1 1 1 1000");
 }
 
+// What a call or a with body works on (a shared argument, a member of a variable given as one, `this`, the with
+// object) is one variable's own: a copy stored while it works keeps the value as it was, and the change reaches
+// that variable alone. An argument named twice is the caller's both times.
+TEST(ScriptDialectFaults, WhatACallOrWithWorksOnChangesApartFromItsCopies) {
+    struct Case {
+        const char* source;
+        const char* fromVersion23;
+        const char* below;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"function f(x, y) { x.x = 5; y.y = 6; } v = new SFVec3f(1, 2, 3); f(v, v); print(v)", "5 6 3", "1 2 3"},
+             {"function f(x, y) { x.a = 5; } o = new Object(); o.a = 1; f(o, o); print(o.a)", "5", "1"},
+             {"function f(x) { y = x; x.x = 5; } v = new SFVec3f(1, 2, 3); f(v); print(v + ' | ' + y)", "5 2 3 | 1 2 3",
+              "1 2 3 | 1 2 3"},
+             {"function f(x) { var y = x; x.x = 5; return y; } v = new SFVec3f(1, 2, 3); r = f(v); print(v + ' | ' + r)",
+              "5 2 3 | 1 2 3", "1 2 3 | 1 2 3"},
+             {"function f(x) { x.x = 5; } o = new Object(); o.v = new SFVec3f(1, 2, 3); p = o; f(p.v); "
+              "print(o.v + ' | ' + p.v)",
+              "1 2 3 | 5 2 3", "1 2 3 | 1 2 3"},
+             {"function f(x) { x.x = 5; } o = new Object(); o.v = new SFVec3f(1, 2, 3); w = o.v; f(o.v); "
+              "print(o.v + ' | ' + w)",
+              "5 2 3 | 1 2 3", "1 2 3 | 1 2 3"},
+             {"function M() { q = this; this.x = 5; } o = new Object(); o.x = 1; o.m = M; o.m(); print(o.x + ' ' + q.x)",
+              "5 1", "5 1"},
+             {"function M() { var q = this; this.v.x = 5; return q; } o = new Object(); o.v = new SFVec3f(1, 2, 3); "
+              "o.m = M; r = o.m(); print(o.v + ' | ' + r.v)",
+              "5 2 3 | 1 2 3", "5 2 3 | 1 2 3"},
+             {"o = new Object(); o.x = 1; p = o; with (p) { x = 9; } print(o.x + ' ' + p.x)", "1 9", "1 9"},
+             {"v = new SFVec3f(1, 2, 3); w = v; with (w) { x = 9; } print(v + ' | ' + w)", "1 2 3 | 9 2 3",
+              "1 2 3 | 9 2 3"},
+             {"o = new Object(); o.x = 1; with (o) { q = o; x = 9; } print(o.x + ' ' + q.x)", "9 1", "9 1"},
+         }) {
+        EXPECT_EQ(RunScriptSnippet(c.source, 3.3), c.fromVersion23) << c.source;
+        EXPECT_EQ(RunScriptSnippet(c.source, 2.0), c.below) << c.source;
+    }
+}
+
 // One vector given to Math.noise is its point (a plane one at z = 0), as if its components were the numbers.
 TEST(ScriptDialectFaults, NoiseTakesTheComponentsOfOneVector) {
     ExpectSnippets({

@@ -385,14 +385,35 @@ ScriptValue ScriptInterpreter::CallFunctionValue(const ScriptValue& callee, Scri
     ThrowError("TypeError", nameForReport + " is not a function");
 }
 
-ScriptValue ScriptInterpreter::EvaluateArgument(const ScriptExpression& expression) {
+ScriptValue ScriptInterpreter::EvaluateArgument(const ScriptExpression& expression, const ScriptValue* earlier,
+                                              size_t earlierCount) {
+    if (!m_shareArguments)
+        return expression.Evaluate(*this);
     // A variable handed to a function that shares it must own its object alone, so that what the
-    // function changes reaches that variable and no other.
-    if (m_shareArguments && expression.GetKind() == K::Variable) {
+    // function changes reaches that variable and no other. Earlier arguments of the call that hold its
+    // object (f(v, v)) are that variable's too. A member of a variable's object (f(o.v)) is that
+    // variable's: both are made its own.
+    auto makeOwn = [&](ScriptValue& slot) {
+        int32_t alsoOurs = 0;
+        for (size_t i = 0; i < earlierCount; ++i)
+            alsoOurs += earlier[i].GetObject() == slot.GetObject() ? 1 : 0;
+        ScriptMakeUnique(slot, alsoOurs);
+    };
+    const auto* member = expression.GetKind() == K::MemberAccess
+                             ? static_cast<const ScriptMemberExpression*>(&expression)
+                             : nullptr;
+    const ScriptExpression* variable = member ? member->GetObject() : &expression;
+    if (variable->GetKind() == K::Variable) {
         ScriptKeyList keys;
         ScriptPlace place;
-        if (expression.Resolve(*this, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared)
-            ScriptMakeUnique(*place.slot);
+        if (variable->Resolve(*this, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared) {
+            makeOwn(*place.slot);
+            ScriptObjectBase* object = place.slot->GetObject();
+            if (member && object->IsValueLike())
+                if (ScriptValue* slot = object->GetMemberSlot(member->GetCode(), member->GetName(), false);
+                    slot && slot->IsObject())
+                    makeOwn(*slot);
+        }
     }
     return expression.Evaluate(*this);
 }
@@ -400,7 +421,7 @@ ScriptValue ScriptInterpreter::EvaluateArgument(const ScriptExpression& expressi
 void ScriptInterpreter::EvaluateAll(const ScriptExpressionList& expressions, ScriptValueList& values) {
     values.reserve(expressions.size());
     for (const auto& expression : expressions)
-        values.push_back(EvaluateArgument(*expression));
+        values.push_back(EvaluateArgument(*expression, values.data(), values.size()));
 }
 
 bool ScriptInterpreter::AppendToText(ScriptValue& slot, ScriptValue& old, const ScriptValue& right) {
@@ -697,7 +718,7 @@ ScriptValue ScriptInterpreter::ReadPlace(ScriptPlace& place) {
 
 void ScriptInterpreter::WritePlace(ScriptPlace& place, const ScriptValue& value) {
     const ScriptObjectBase* container = place.object ? place.object : place.holder.GetObject();
-    ScriptValue stored = container && value.IsObject() ? ScriptValueForStore(value, container) : value;
+    ScriptValue stored = value.IsObject() ? ScriptValueForStore(value, container) : value;
     _StorePlace(place, stored);
     WriteBackCopies(place);
 }
@@ -776,7 +797,7 @@ ScriptValue ScriptInterpreter::CallNamed(int64_t index, int localSlot, bool insi
         if (arguments.size() <= kInlineArguments) {
             ScriptValue values[kInlineArguments];
             for (size_t i = 0; i < arguments.size(); ++i)
-                values[i] = EvaluateArgument(*arguments[i]);
+                values[i] = EvaluateArgument(*arguments[i], values, i);
             return Invoke(function, values, arguments.size(), thisValue);
         }
         ScriptValueList values;
@@ -847,7 +868,7 @@ ScriptValue ScriptInterpreter::ConstructByFunction(const std::string& className,
         if (expressions.size() <= kInlineArguments) {
             ScriptValue values[kInlineArguments];
             for (size_t i = 0; i < expressions.size(); ++i)
-                values[i] = EvaluateArgument(*expressions[i]);
+                values[i] = EvaluateArgument(*expressions[i], values, i);
             result = Invoke(function, values, expressions.size(), object);
         } else {
             ScriptValueList values;

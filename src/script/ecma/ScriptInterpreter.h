@@ -126,7 +126,8 @@ public:
     // The arguments are moved into the call's parameters.
     ScriptValue Invoke(const ScriptFunction& function, ScriptValue* arguments, size_t count, ScriptValue& thisValue);
     // One argument of a call to a script function (a variable that shares its object is made its own first).
-    ScriptValue EvaluateArgument(const ScriptExpression& expression);
+    ScriptValue EvaluateArgument(const ScriptExpression& expression, const ScriptValue* earlier = nullptr,
+                                 size_t earlierCount = 0);
     // `s += t` on the slot: appends in place when the slot's text is held only by the slot and `old`.
     bool AppendToText(ScriptValue& slot, ScriptValue& old, const ScriptValue& right);
     // The global object, `this` at top level.

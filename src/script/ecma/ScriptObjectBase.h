@@ -235,7 +235,18 @@ private:
     ScriptSharedCopyScope* m_previous;
 };
 
-// Replaces a shared value-like object in the slot by its own copy, so it can be changed alone.
-void ScriptMakeUnique(ScriptValue& slot);
+// Replaces a shared value-like object in the slot by its own copy, so it can be changed alone. `alsoOurs`
+// references held elsewhere belong to the same owner (earlier arguments of one call naming the same variable).
+void ScriptMakeUnique(ScriptValue& slot, int32_t alsoOurs = 0);
+
+// What a store keeps of a value: a value-like object a call is working on (a receiver, `this`, a parameter
+// sharing the caller's object, a with scope) is stored as a copy of its own, since the call's holds would
+// hide that the store shares it and a change made through the call would reach the store.
+inline ScriptValue ScriptUnheldForStore(const ScriptValue& value) {
+    const ScriptObjectBase* object = value.GetObject();
+    if (object && object->GetHoldCount() > 0 && object->IsValueLike())
+        return ScriptValue::Object(object->CopyForChange());
+    return value;
+}
 
 } // namespace core

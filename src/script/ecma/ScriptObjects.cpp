@@ -48,9 +48,9 @@ ScriptValue ScriptObjectBase::GetElement(ScriptInterpreter&, int64_t) {
     return ScriptValue();
 }
 
-void ScriptMakeUnique(ScriptValue& slot) {
+void ScriptMakeUnique(ScriptValue& slot, int32_t alsoOurs) {
     ScriptObjectBase* object = slot.GetObject();
-    if (!object || object->GetRefCount() - object->GetHoldCount() <= 1)
+    if (!object || object->GetRefCount() - object->GetHoldCount() - alsoOurs <= 1)
         return;
     ScriptObjectBase* copy = object->CopyForChange();
     if (copy != object)
@@ -103,9 +103,11 @@ ScriptValue ScriptDeepCopy(const ScriptValue& value, int depth) {
 }
 
 ScriptValue ScriptValueForStore(const ScriptValue& value, const ScriptObjectBase* container) {
-    if (!container || !value.IsObject() || !ScriptValueReaches(value, container, 0))
+    if (!value.IsObject())
         return value;
-    return ScriptDeepCopy(value, 0);
+    if (container && ScriptValueReaches(value, container, 0))
+        return ScriptDeepCopy(value, 0);
+    return ScriptUnheldForStore(value);
 }
 
 // --- Generic objects ---

@@ -425,6 +425,13 @@ ScriptCompletion ScriptSwitchStatement::Execute(ScriptInterpreter& interpreter) 
 }
 
 ScriptCompletion ScriptWithStatement::Execute(ScriptInterpreter& interpreter) const {
+    // The body changes the variable's object in place: it must be that variable's alone.
+    if (const ScriptExpression* single = object->GetSingle(); single && single->GetKind() == K::Variable) {
+        ScriptKeyList keys;
+        ScriptPlace place;
+        if (single->Resolve(interpreter, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared)
+            ScriptMakeUnique(*place.slot);
+    }
     ScriptValue scope = object->Evaluate(interpreter);
     if (!scope.IsObject())
         return body->Execute(interpreter);
@@ -934,7 +941,7 @@ ScriptValue ScriptAssignExpression::_EvaluateOnLocal(ScriptInterpreter& interpre
     ScriptValue* locals = interpreter.Locals();
     if (m_kind == K::Assign) {
         ScriptValue value = m_value->Evaluate(interpreter);
-        locals[slot] = value;
+        locals[slot] = value.IsObject() ? ScriptUnheldForStore(value) : value;
         return value;
     }
     if (!m_value) {
@@ -1076,7 +1083,7 @@ void ScriptAssignExpression::EvaluateForEffect(ScriptInterpreter& interpreter) c
         // x = e and x++ on a local whose value nobody reads: no value to hand back.
         if (m_kind == K::Assign) {
             ScriptValue value = m_value->Evaluate(interpreter);
-            interpreter.Locals()[m_localTarget] = std::move(value);
+            interpreter.Locals()[m_localTarget] = value.IsObject() ? ScriptUnheldForStore(value) : std::move(value);
             return;
         }
         int64_t sum;
