@@ -1003,9 +1003,10 @@ TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand
     EXPECT_FALSE(gtk_widget_get_visible(popup)) << "the menu closes with the choice";
 }
 
-// The right-click menu opens on the press and takes the button from the view: the world hears it let go at
-// once, and a drag does not turn the view although the mode binds the right button. A world that turns the
-// menu off keeps the right button for itself: held until the release, and a right drag turns the view.
+// The right-click menu opens on the press and takes the button from the view: the world hears it held while
+// the menu is shown and let go as the menu closes, and a drag does not turn the view although the mode binds
+// the right button. A world that turns the menu off keeps the right button for itself: held until the
+// release, and a right drag turns the view.
 TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
@@ -1015,9 +1016,7 @@ TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
     const struct {
         const char* world;
         bool menu;
-        Lines heardAtThePress;
-    } cases[] = {{"right-button.wrl", true, {"true", "false"}},
-                 {"right-button-no-menu.wrl", false, {"true"}}};
+    } cases[] = {{"right-button.wrl", true}, {"right-button-no-menu.wrl", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.world);
         Player player;
@@ -1040,13 +1039,19 @@ TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
         apptest::PressScreenPointer(3, true);
         player.Frames(3);
         EXPECT_EQ(menuShown(), c.menu) << "before the release";
-        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), c.heardAtThePress);
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), Lines{"true"});
         // Down and away from the menu, whose bottom edge is at the press.
         const core::Quaternion<float> before = avatar->GetOrientation();
         apptest::MoveScreenPointer(x + 40, y + 40);
         player.Frames(3);
         EXPECT_EQ(avatar->GetOrientation() != before, !c.menu) << "the drag turns the view";
         apptest::PressScreenPointer(3, false);
+        player.Frames(3);
+        // The toolkit closes a menu whose button went up away from it after a while, or keeps it open.
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "),
+                  (menuShown() ? Lines{"true"} : Lines{"true", "false"}));
+        for (GList* menu = gtk_menu_get_for_attach_widget(view); menu; menu = menu->next)
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->data));
         player.Frames(3);
         EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), (Lines{"true", "false"}));
     }
