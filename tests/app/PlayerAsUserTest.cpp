@@ -1057,6 +1057,45 @@ TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
     }
 }
 
+// The setting that allows the right-click menu is read as the window opens: false in the settings file keeps
+// the menu away, and a change made while the window is open waits for the next start.
+TEST(PlayerAsUser, TheRightClickMenuSettingIsReadAsTheWindowOpens) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    if (!OnItsOwnDisplay())
+        return;
+    UserFolders folders;
+    const fs::path off = folders.Root() / "menu-off.xml";
+    std::ofstream(off) << "<Kelvra><Key name=\"interface\"><Bool name=\"enableRightClickMenu\" value=\"false\" />"
+                          "</Key></Kelvra>";
+    const struct {
+        const char* how;
+        std::vector<std::string> arguments;
+        bool setLater;
+        bool menu;
+    } cases[] = {{"off in the file", {"-c", off.string()}, true, false},
+                 {"turned off while open", {}, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Player player(c.arguments);
+        ASSERT_TRUE(player.created);
+        player.Open("two-viewpoints.wrl");
+        player.registry->SetSetting("config/interface/enableRightClickMenu", c.setLater);
+        GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+        GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+        ASSERT_NE(view, nullptr);
+        RestPointerOver(player, view);
+        apptest::PressScreenPointer(3, true);
+        player.Frames(3);
+        GList* attached = gtk_menu_get_for_attach_widget(view);
+        EXPECT_EQ(attached && gtk_widget_get_visible(GTK_WIDGET(g_list_last(attached)->data)), c.menu);
+        apptest::PressScreenPointer(3, false);
+        for (GList* menu = gtk_menu_get_for_attach_widget(view); menu; menu = menu->next)
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->data));
+        player.Frames(2);
+    }
+}
+
 // A menu that opens while the left button drags on the view takes that button's release: the view lets go
 // of it as the menu opens, so the world hears it up and the view does not turn on with no button held.
 TEST(PlayerAsUser, AMenuThatOpensDuringADragEndsTheDrag) {
