@@ -111,6 +111,7 @@ MainWindow::MainWindow(Registry* registry)
     m_toolbar->Load();
     m_registry->GetSetting("config/interface/fullScreenWidth", m_fullScreenWidth);
     m_registry->GetSetting("config/interface/fullScreenHeight", m_fullScreenHeight);
+    m_registry->GetSetting("config/interface/enableRightClickMenu", m_rightClickMenuEnabled);
 }
 
 MainWindow::~MainWindow() {
@@ -130,8 +131,7 @@ bool MainWindow::Create(int x, int y, int width, int height, const std::string& 
         OnTouch(contacts, timeMs);
     };
     handlers.contextMenu = [this] {
-        bool enabled = true;
-        m_registry->GetSetting("config/interface/enableRightClickMenu", enabled);
+        bool enabled = m_rightClickMenuEnabled;
         if (SceneBase* scene = m_registry->GetNavigationScene())
             if (NavigationInfoBase* info = scene->GetBoundNavigationInfo())
                 enabled = enabled && info->GetEnableRightClickMenuField().GetValue();

@@ -266,6 +266,8 @@ private:
     // The screen size full screen asks for; 0 or less keeps the screen's own.
     int m_fullScreenWidth = -1;
     int m_fullScreenHeight = -1;
+    // Read once, with the window: whether a right click on the view may show the menu at all.
+    bool m_rightClickMenuEnabled = true;
     bool m_handled = false;
     std::string m_nextScreenshotPath;
     std::string m_statusParts[3];

@@ -1003,9 +1003,10 @@ TEST(PlayerAsUser, TheRightClickMenuShowsTheMarksOfTheBarAndRunsTheChosenCommand
     EXPECT_FALSE(gtk_widget_get_visible(popup)) << "the menu closes with the choice";
 }
 
-// The right-click menu opens on the press and takes the button from the view: the world hears it let go at
-// once, and a drag does not turn the view although the mode binds the right button. A world that turns the
-// menu off keeps the right button for itself: held until the release, and a right drag turns the view.
+// The right-click menu opens on the press and takes the button from the view: the world hears it held while
+// the menu is shown and let go as the menu closes, and a drag does not turn the view although the mode binds
+// the right button. A world that turns the menu off keeps the right button for itself: held until the
+// release, and a right drag turns the view.
 TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
@@ -1015,9 +1016,7 @@ TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
     const struct {
         const char* world;
         bool menu;
-        Lines heardAtThePress;
-    } cases[] = {{"right-button.wrl", true, {"true", "false"}},
-                 {"right-button-no-menu.wrl", false, {"true"}}};
+    } cases[] = {{"right-button.wrl", true}, {"right-button-no-menu.wrl", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.world);
         Player player;
@@ -1040,7 +1039,7 @@ TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
         apptest::PressScreenPointer(3, true);
         player.Frames(3);
         EXPECT_EQ(menuShown(), c.menu) << "before the release";
-        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), c.heardAtThePress);
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), Lines{"true"});
         // Down and away from the menu, whose bottom edge is at the press.
         const core::Quaternion<float> before = avatar->GetOrientation();
         apptest::MoveScreenPointer(x + 40, y + 40);
@@ -1048,7 +1047,52 @@ TEST(PlayerAsUser, TheRightClickMenuOpensOnThePressUnlessTheWorldTurnsItOff) {
         EXPECT_EQ(avatar->GetOrientation() != before, !c.menu) << "the drag turns the view";
         apptest::PressScreenPointer(3, false);
         player.Frames(3);
+        // The toolkit closes a menu whose button went up away from it after a while, or keeps it open.
+        EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "),
+                  (menuShown() ? Lines{"true"} : Lines{"true", "false"}));
+        for (GList* menu = gtk_menu_get_for_attach_widget(view); menu; menu = menu->next)
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->data));
+        player.Frames(3);
         EXPECT_EQ(LoggedAfter(player.registry->GetLogText(), "right "), (Lines{"true", "false"}));
+    }
+}
+
+// The setting that allows the right-click menu is read as the window opens: false in the settings file keeps
+// the menu away, and a change made while the window is open waits for the next start.
+TEST(PlayerAsUser, TheRightClickMenuSettingIsReadAsTheWindowOpens) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    if (!OnItsOwnDisplay())
+        return;
+    UserFolders folders;
+    const fs::path off = folders.Root() / "menu-off.xml";
+    std::ofstream(off) << "<Kelvra><Key name=\"interface\"><Bool name=\"enableRightClickMenu\" value=\"false\" />"
+                          "</Key></Kelvra>";
+    const struct {
+        const char* how;
+        std::vector<std::string> arguments;
+        bool setLater;
+        bool menu;
+    } cases[] = {{"off in the file", {"-c", off.string()}, true, false},
+                 {"turned off while open", {}, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Player player(c.arguments);
+        ASSERT_TRUE(player.created);
+        player.Open("two-viewpoints.wrl");
+        player.registry->SetSetting("config/interface/enableRightClickMenu", c.setLater);
+        GtkWidget* top = static_cast<GtkWidget*>(player.frame->GetNativeWindow());
+        GtkWidget* view = FindWidget(top, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+        ASSERT_NE(view, nullptr);
+        RestPointerOver(player, view);
+        apptest::PressScreenPointer(3, true);
+        player.Frames(3);
+        GList* attached = gtk_menu_get_for_attach_widget(view);
+        EXPECT_EQ(attached && gtk_widget_get_visible(GTK_WIDGET(g_list_last(attached)->data)), c.menu);
+        apptest::PressScreenPointer(3, false);
+        for (GList* menu = gtk_menu_get_for_attach_widget(view); menu; menu = menu->next)
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->data));
+        player.Frames(2);
     }
 }
 

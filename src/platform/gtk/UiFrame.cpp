@@ -185,6 +185,10 @@ struct UiFrame::State {
     // The pointer's buttons down on the view (1 to 3) and where the pointer last was, in the view's terms.
     std::set<guint> heldButtons;
     intptr_t pointerPoint = 0;
+    // The right button's press is opening the view's menu; once it is open the button stays held until the
+    // menu closes, as a click that opens a menu lasts while the menu is shown.
+    bool openingPopup = false;
+    bool rightHeldByPopup = false;
 
     void Input(uint32_t message, uintptr_t wParam, intptr_t lParam, int modifiers) {
         if (handlers.input)
@@ -410,8 +414,11 @@ gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer data) {
     state->pointerPoint = PackPoint(event->x, event->y);
     state->Input(kButtonDown[event->button - 1] + (press ? 0 : 1), 0, state->pointerPoint,
                  ModifiersOf(event->state));
-    if (event->button == 3 && press && state->handlers.contextMenu)
+    if (event->button == 3 && press && state->handlers.contextMenu) {
+        state->openingPopup = true;
         state->handlers.contextMenu();
+        state->openingPopup = false;
+    }
     return TRUE;
 }
 
@@ -490,8 +497,9 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
 // next press of a key held now is a new press, not the keyboard's repeat. A menu is opened by keys whose
 // release the window would see before the menu takes over (F10, Alt and a letter) or while keys are held:
 // those are released here as the menu opens. A dialog takes the focus, whose loss says what is forgotten.
-// The menu also takes the releases of the pointer's buttons held on the view (the right one that opened the
-// popup, a left one dragging): the view lets go of them here, where the pointer is.
+// The menu also takes the releases of the pointer's buttons held on the view (a left one dragging): the view
+// lets go of them here, where the pointer is. The right one whose press opens the view's menu is let go when
+// that menu closes.
 void OnViewGrabNotify(GtkWidget*, gboolean wasGrabbed, gpointer data) {
     if (wasGrabbed)
         return;
@@ -508,8 +516,20 @@ void OnViewGrabNotify(GtkWidget*, gboolean wasGrabbed, gpointer data) {
     }
     std::set<guint> buttons;
     buttons.swap(state->heldButtons);
-    for (const guint button : buttons)
-        state->Input(kButtonDown[button - 1] + 1, 0, state->pointerPoint, 0);
+    for (const guint button : buttons) {
+        if (button == 3 && state->openingPopup)
+            state->rightHeldByPopup = true;
+        else
+            state->Input(kButtonDown[button - 1] + 1, 0, state->pointerPoint, 0);
+    }
+}
+
+void OnViewPopupClosed(GtkMenuShell*, gpointer data) {
+    auto* state = static_cast<UiFrame::State*>(data);
+    if (!state->rightHeldByPopup)
+        return;
+    state->rightHeldByPopup = false;
+    state->Input(kButtonDown[2] + 1, 0, state->pointerPoint, 0);
 }
 
 gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
@@ -1121,6 +1141,7 @@ void UiFrame::PopupMenu(const std::vector<UiMenuEntry>& entries) {
     std::vector<UiMenuEntry> marked = entries;
     m_state->TakeBarMarks(marked);
     m_state->popup = m_state->BuildMenu(marked, false);
+    g_signal_connect(m_state->popup, "deactivate", G_CALLBACK(OnViewPopupClosed), m_state.get());
     gtk_menu_attach_to_widget(GTK_MENU(m_state->popup), m_state->view, nullptr);
     gtk_widget_show_all(m_state->popup);
     // Beside the pointer with the menu's bottom edge at it (the toolkit moves it where the screen ends).
