@@ -10,6 +10,7 @@ ColorDamper::ColorDamper(RootContext* rootContext) : DamperNode(rootContext) {
 }
 
 ColorDamper::~ColorDamper() {
+    RemoveFromContext();
     DeleteOutputRoutes();
 }
 

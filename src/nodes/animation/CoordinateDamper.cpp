@@ -11,6 +11,7 @@ CoordinateDamper::CoordinateDamper(RootContext* rootContext) : DamperNode(rootCo
 }
 
 CoordinateDamper::~CoordinateDamper() {
+    RemoveFromContext();
     DeleteOutputRoutes();
 }
 

@@ -11,6 +11,7 @@ OrientationChaser::OrientationChaser(RootContext* rootContext) : ChaserNode(root
 }
 
 OrientationChaser::~OrientationChaser() {
+    RemoveFromContext();
     DeleteOutputRoutes();
 }
 

@@ -11,6 +11,7 @@ OrientationDamper::OrientationDamper(RootContext* rootContext) : DamperNode(root
 }
 
 OrientationDamper::~OrientationDamper() {
+    RemoveFromContext();
     DeleteOutputRoutes();
 }
 

@@ -9,6 +9,7 @@ PositionChaser::PositionChaser(RootContext* rootContext) : ChaserNode(rootContex
 }
 
 PositionChaser::~PositionChaser() {
+    RemoveFromContext();
     DeleteOutputRoutes();
 }
 

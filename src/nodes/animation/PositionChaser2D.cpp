@@ -9,6 +9,7 @@ PositionChaser2D::PositionChaser2D(RootContext* rootContext) : ChaserNode(rootCo
 }
 
 PositionChaser2D::~PositionChaser2D() {
+    RemoveFromContext();
     DeleteOutputRoutes();
 }
 

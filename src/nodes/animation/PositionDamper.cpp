@@ -9,6 +9,7 @@ PositionDamper::PositionDamper(RootContext* rootContext) : DamperNode(rootContex
 }
 
 PositionDamper::~PositionDamper() {
+    RemoveFromContext();
     DeleteOutputRoutes();
 }
 

@@ -9,6 +9,7 @@ PositionDamper2D::PositionDamper2D(RootContext* rootContext) : DamperNode(rootCo
 }
 
 PositionDamper2D::~PositionDamper2D() {
+    RemoveFromContext();
     DeleteOutputRoutes();
 }
 

@@ -9,6 +9,7 @@ ScalarChaser::ScalarChaser(RootContext* rootContext) : ChaserNode(rootContext) {
 }
 
 ScalarChaser::~ScalarChaser() {
+    RemoveFromContext();
     DeleteOutputRoutes();
 }
 

@@ -11,6 +11,7 @@ TexCoordDamper::TexCoordDamper(RootContext* rootContext) : DamperNode(rootContex
 }
 
 TexCoordDamper::~TexCoordDamper() {
+    RemoveFromContext();
     DeleteOutputRoutes();
 }
 

@@ -23,6 +23,7 @@ Background::Background(RootContext* rootContext)
 Background::~Background() {
     m_renderCache.reset();
     DeleteOutputRoutes();
+    UnbindBeforeTheFieldsGo();
 }
 
 void Background::BuildFieldTable(FieldTable<Background>& table) {

@@ -24,10 +24,7 @@ public:
     }
 
     // The stacks hold no reference: a node that dies bound must leave them first.
-    ~BackgroundNode() override {
-        if (RootContext* context = this->GetRootContext(false))
-            context->UnbindFromLayers(this);
-    }
+    ~BackgroundNode() override { UnbindBeforeTheFieldsGo(); }
 
     bool RemoveParent(NodeField* field) override {
         // The last unlink may release the last reference; the node must outlive the unbinding.
@@ -85,6 +82,13 @@ public:
     void SetRenderCache(std::unique_ptr<Cache> cache) { m_renderCache = std::move(cache); }
 
 protected:
+    // Called by each concrete class's destructor, so that the node leaves the stacks while its own fields
+    // still stand; a second call finds it gone.
+    void UnbindBeforeTheFieldsGo() {
+        if (RootContext* context = this->GetRootContext(false))
+            context->UnbindFromLayers(this);
+    }
+
     void MarkGradients(bool sky, bool ground) {
         if (!m_renderCache)
             return;

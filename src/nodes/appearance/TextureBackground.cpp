@@ -13,6 +13,7 @@ TextureBackground::TextureBackground(RootContext* rootContext) : BackgroundNode(
 TextureBackground::~TextureBackground() {
     m_renderCache.reset();
     DeleteOutputRoutes();
+    UnbindBeforeTheFieldsGo();
 }
 
 void TextureBackground::BuildFieldTable(FieldTable<TextureBackground>& table) {
