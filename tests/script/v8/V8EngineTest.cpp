@@ -548,6 +548,34 @@ TEST_F(V8EngineTest, ThousandsOfIdleScriptsTakeTimeInProportion) {
     EXPECT_EQ(Log(), "");
 }
 
+// A script within its cap that keeps a table and makes lists it keeps for a while: what it lets go of
+// reaches the old generation, and is no reason to collect in full much more often than under a cap sixteen
+// times as large.
+TEST_F(V8EngineTest, GarbageWithinTheCapIsCollectedInFullNoMoreOftenThanUnderALargerCap) {
+    const char* source = "var table = []; for (var i = 0; i < 300000; ++i) table.push({n: i, t: 'x' + i});\n"
+                         "function initialize() { var kept = null, made = 0;\n"
+                         "  for (var round = 0; round < 100; ++round) { var list = [];\n"
+                         "    for (var i = 0; i < 100000; ++i) list.push({n: i, t: 'y' + i});\n"
+                         "    kept = list; made += kept.length; }\n"
+                         "  print(made, table.length); }";
+    const auto fullCollectionsToRun = [&](size_t capMegabytes) -> uint64_t {
+        V8ScriptLimits limits;
+        limits.maxHeapMegabytes = capMegabytes;
+        limits.maxRunSeconds = 120;
+        SPtr<OScriptBase> engine = Engine(source, {}, limits);
+        if (!engine)
+            return 0;
+        const uint64_t before = V8FullCollections(engine.Get());
+        EXPECT_TRUE(engine->Initialize());
+        EXPECT_EQ(Log(), "10000000 300000\n");
+        return V8FullCollections(engine.Get()) - before;
+    };
+    const uint64_t underLarge = fullCollectionsToRun(1024), underSmall = fullCollectionsToRun(64);
+    EXPECT_GT(underLarge, 0u);
+    // Asked for whenever the heap was half the share past the cap, they came three and a half times as often.
+    EXPECT_LE(underSmall, 2 * underLarge + 2) << underLarge << " under the larger cap";
+}
+
 // loadURL and loadURLString keep the own interpreter's policy: no local file is handed to the desktop or read
 // as text, and only a target of "_self" or "standalone" (key in lower case) loads a new world.
 TEST_F(V8EngineTest, LoadUrlFollowsTheOwnInterpretersPolicy) {
