@@ -518,8 +518,9 @@ TEST_F(V8EngineTest, ContextsPastV8sLimitStopNoScript) {
 }
 
 // Idle scripts by the thousand, whose contexts alone take the heap past a gigabyte: eight times as many take
-// at most ten times the processor time to make (V8's collector threads included), the quicker of two runs
-// when the first is over.
+// at most fourteen times the processor time to make (V8's collector threads included), the quicker of two
+// runs when the first is over. On two cores shared with other tests they take eight to nine times; when V8
+// collected ever more often near its limit, they took over twenty.
 TEST_F(V8EngineTest, ThousandsOfIdleScriptsTakeTimeInProportion) {
     const auto processorSeconds = [] {
         timespec now{};
@@ -538,13 +539,13 @@ TEST_F(V8EngineTest, ThousandsOfIdleScriptsTakeTimeInProportion) {
         return processorSeconds() - start;
     };
     double small = 1e30, large = 1e30;
-    for (int run = 0; run < 2 && (run == 0 || large / small >= 10.0); ++run) {
+    for (int run = 0; run < 2 && (run == 0 || large / small >= 14.0); ++run) {
         small = std::min(small, timeToMake(1000));
         large = std::min(large, timeToMake(8000));
         ASSERT_GT(small, 0) << Log();
         ASSERT_GT(large, 0) << Log();
     }
-    EXPECT_LT(large / small, 10.0);
+    EXPECT_LT(large / small, 14.0);
     EXPECT_EQ(Log(), "");
 }
 
