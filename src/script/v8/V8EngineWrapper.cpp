@@ -844,6 +844,15 @@ OScriptBase* CreateV8ScriptEngine(NodeBase* scriptNode, const std::string& sourc
     return engine.release();
 }
 
+uint64_t V8EngineWrapper::FullCollections() const {
+    return m_host->FullCollections();
+}
+
+uint64_t V8FullCollections(OScriptBase* engine) {
+    auto* wrapper = dynamic_cast<V8EngineWrapper*>(engine);
+    return wrapper ? wrapper->FullCollections() : 0;
+}
+
 size_t V8LiveObjectRecords(OScriptBase* engine) {
     auto* wrapper = dynamic_cast<V8EngineWrapper*>(engine);
     return wrapper ? wrapper->LiveRecordCount() : 0;

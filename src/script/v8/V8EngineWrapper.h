@@ -95,6 +95,7 @@ public:
     // loop writing a list's elements hands the list over once.
     static void HandPendingWrites();
     size_t LiveRecordCount() const { return m_recordCount; }
+    uint64_t FullCollections() const;
     // Frees a record its object no longer holds.
     static void DestroyRecord(V8ObjectRecord* record);
     // The shared heap reached its cap while this script ran: it is stopped. False when it was already.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ OScriptBase* OpenV8ScriptEngine(Registry* registry, NodeBase* scriptNode, const 
 // The native records of the engine's script objects not yet collected: each is freed by its object's weak
 // callback. Zero for an engine of another kind.
 size_t V8LiveObjectRecords(OScriptBase* engine);
+
+// The full collections of the heap the engine's isolate has run so far. Zero for an engine of another kind.
+uint64_t V8FullCollections(OScriptBase* engine);
 
 } // namespace core
 

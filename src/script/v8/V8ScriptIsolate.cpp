@@ -273,18 +273,24 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType type, v8
     }
     ++host->m_fullCollections;
     host->m_usedAfterFullCollection = used;
-    if (used > host->_ScriptsShare())
+    if (used > host->_ScriptsShare()) {
+        host->m_collectionsAskedInVain = 0;
         host->_StopRunningScript();
+    }
     host->_NoteCeiling(used, statistics.heap_size_limit());
 }
 
 // V8 starts its next full collection only once the heap has grown by a factor of the heap it last saw, up to
 // four times over, and a heap left by a stopped script makes that far above the cap. A running script that
 // takes the heap well past the scripts' share since the last full collection has one soon: asked for through
-// an interrupt, as V8 cannot collect inside its own collection.
+// an interrupt, as V8 cannot collect inside its own collection. Half the share past it at first; twice as far
+// after each asked collection that found the scripts within their share (a script that keeps much of its
+// share and lets go of much more would otherwise have one again and again), up to four times the share,
+// and half the share again once a collection finds the share passed.
 void V8ScriptIsolate::_AfterScavenge(size_t used) {
     const size_t share = _ScriptsShare();
-    if (m_fullCollectionAsked || !Running() || used <= std::max(share, m_usedAfterFullCollection) + share / 2)
+    const size_t margin = share / 2 << m_collectionsAskedInVain;
+    if (m_fullCollectionAsked || !Running() || used <= std::max(share, m_usedAfterFullCollection) + margin)
         return;
     m_fullCollectionAsked = true;
     m_fullCollectionsWhenAsked = m_fullCollections;
@@ -295,8 +301,11 @@ void V8ScriptIsolate::_CollectInFull(v8::Isolate* isolate, void* data) {
     auto* host = static_cast<V8ScriptIsolate*>(data);
     host->m_fullCollectionAsked = false;
     // A full collection V8 ran meanwhile has checked the cap already.
-    if (host->m_fullCollections == host->m_fullCollectionsWhenAsked)
-        isolate->LowMemoryNotification();
+    if (host->m_fullCollections != host->m_fullCollectionsWhenAsked)
+        return;
+    isolate->LowMemoryNotification();
+    if (host->m_usedAfterFullCollection <= host->_ScriptsShare() && host->m_collectionsAskedInVain < 3)
+        ++host->m_collectionsAskedInVain;
 }
 
 size_t V8ScriptIsolate::_ScriptsShare() const {

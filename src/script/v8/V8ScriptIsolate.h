@@ -69,6 +69,7 @@ public:
     void ReleaseLater(V8ObjectRecord* record) { m_released.push_back(record); }
     void FreeReleasedRecords();
     bool IsRunning(const V8EngineWrapper* engine) const;
+    uint64_t FullCollections() const { return m_fullCollections; }
 
 private:
     V8ScriptIsolate(size_t heapMegabytes, size_t ceilingMegabytes);
@@ -98,6 +99,8 @@ private:
     uint64_t m_fullCollectionsWhenAsked = 0;
     size_t m_usedAfterFullCollection = 0;
     bool m_fullCollectionAsked = false;
+    // How many times over the margin past the share has doubled.
+    unsigned m_collectionsAskedInVain = 0;
     std::unique_ptr<v8::ArrayBuffer::Allocator> m_allocator;
     v8::Isolate* m_isolate = nullptr;
     v8::Global<v8::External> m_data;

@@ -518,8 +518,9 @@ TEST_F(V8EngineTest, ContextsPastV8sLimitStopNoScript) {
 }
 
 // Idle scripts by the thousand, whose contexts alone take the heap past a gigabyte: eight times as many take
-// at most ten times the processor time to make (V8's collector threads included), the quicker of two runs
-// when the first is over.
+// at most fourteen times the processor time to make (V8's collector threads included), the quicker of two
+// runs when the first is over. On two cores shared with other tests they take eight to nine times; when V8
+// collected ever more often near its limit, they took over twenty.
 TEST_F(V8EngineTest, ThousandsOfIdleScriptsTakeTimeInProportion) {
     const auto processorSeconds = [] {
         timespec now{};
@@ -538,14 +539,42 @@ TEST_F(V8EngineTest, ThousandsOfIdleScriptsTakeTimeInProportion) {
         return processorSeconds() - start;
     };
     double small = 1e30, large = 1e30;
-    for (int run = 0; run < 2 && (run == 0 || large / small >= 10.0); ++run) {
+    for (int run = 0; run < 2 && (run == 0 || large / small >= 14.0); ++run) {
         small = std::min(small, timeToMake(1000));
         large = std::min(large, timeToMake(8000));
         ASSERT_GT(small, 0) << Log();
         ASSERT_GT(large, 0) << Log();
     }
-    EXPECT_LT(large / small, 10.0);
+    EXPECT_LT(large / small, 14.0);
     EXPECT_EQ(Log(), "");
+}
+
+// A script within its cap that keeps a table and makes lists it keeps for a while: what it lets go of
+// reaches the old generation, and is no reason to collect in full much more often than under a cap sixteen
+// times as large.
+TEST_F(V8EngineTest, GarbageWithinTheCapIsCollectedInFullNoMoreOftenThanUnderALargerCap) {
+    const char* source = "var table = []; for (var i = 0; i < 300000; ++i) table.push({n: i, t: 'x' + i});\n"
+                         "function initialize() { var kept = null, made = 0;\n"
+                         "  for (var round = 0; round < 100; ++round) { var list = [];\n"
+                         "    for (var i = 0; i < 100000; ++i) list.push({n: i, t: 'y' + i});\n"
+                         "    kept = list; made += kept.length; }\n"
+                         "  print(made, table.length); }";
+    const auto fullCollectionsToRun = [&](size_t capMegabytes) -> uint64_t {
+        V8ScriptLimits limits;
+        limits.maxHeapMegabytes = capMegabytes;
+        limits.maxRunSeconds = 120;
+        SPtr<OScriptBase> engine = Engine(source, {}, limits);
+        if (!engine)
+            return 0;
+        const uint64_t before = V8FullCollections(engine.Get());
+        EXPECT_TRUE(engine->Initialize());
+        EXPECT_EQ(Log(), "10000000 300000\n");
+        return V8FullCollections(engine.Get()) - before;
+    };
+    const uint64_t underLarge = fullCollectionsToRun(1024), underSmall = fullCollectionsToRun(64);
+    EXPECT_GT(underLarge, 0u);
+    // Asked for whenever the heap was half the share past the cap, they came three and a half times as often.
+    EXPECT_LE(underSmall, 2 * underLarge + 2) << underLarge << " under the larger cap";
 }
 
 // loadURL and loadURLString keep the own interpreter's policy: no local file is handed to the desktop or read
