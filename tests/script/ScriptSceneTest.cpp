@@ -86,8 +86,8 @@ TEST(ScriptScene, SceneObjectReadsAndEditsTheWorld) {
 }
 
 // Walking a scene's root nodes or routes one element at a time takes time in proportion to the scene, and so
-// does reading a member of each route, in a scene the script made and in its own: the world prints how many
-// times longer a scene eight times as large took.
+// does reading a member of each route and deleting every route through a list read before, in a scene the
+// script made and in its own: the world prints how many times longer a scene eight times as large took.
 TEST(ScriptScene, RootNodeAndRouteWalksGrowInProportion) {
     const worldload::WorldLoadReport report = LoadSceneWorld("scene_list_reads.wrl", 0.02, 60000);
     ASSERT_TRUE(report.loaded) << report.Format();
@@ -95,8 +95,9 @@ TEST(ScriptScene, RootNodeAndRouteWalksGrowInProportion) {
     EXPECT_THAT(text, HasSubstr("scenes 200 200 1600 1600\n"));
     EXPECT_THAT(text, HasSubstr("made 200 1600\nmade routes x"));
     EXPECT_THAT(text, HasSubstr("own 1000\nown 8000\nown routes x"));
-    scriptworlds::ExpectGrowthsInProportion(text,
-                                            {"rootNodes x", "routes x", "made routes x", "own routes x"});
+    EXPECT_THAT(text, HasSubstr(" left 0\n"));
+    scriptworlds::ExpectGrowthsInProportion(
+        text, {"rootNodes x", "routes x", "made routes x", "own routes x", "made deletes x", "own deletes x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 

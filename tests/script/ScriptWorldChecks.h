@@ -85,10 +85,11 @@ inline void ExpectScriptMadeNodesNeverTakeTheirOwnAncestor(const RunWorldFunctio
     EXPECT_THAT(text, HasSubstr("WARNING: Refused to place a Transform node in field 'addChildren' of Group: the node "
                                 "would become its own ancestor\nadded 0\n"));
     EXPECT_THAT(text, HasSubstr("field 'children' of Group: the node would become its own ancestor\nset 0\n"));
+    EXPECT_THAT(text, HasSubstr("field 'children' of Group: the node would become its own ancestor\nelement 0\n"));
     EXPECT_THAT(text, HasSubstr("field 'proxy' of Collision: the node would become its own ancestor\nproxy true\n"));
     EXPECT_THAT(text, HasSubstr("field 'children' of Group: the node would become its own ancestor\nplaced 4\n"));
     EXPECT_THAT(text, HasSubstr("frame ran\n"));
-    EXPECT_EQ(report.warningCount, 4u) << text;
+    EXPECT_EQ(report.warningCount, 5u) << text;
 }
 
 // A script whose top-level code makes a node from scene text starts the scripts of the world, but is

@@ -96,12 +96,14 @@ TEST(ScriptWorlds, ListElementWritesDeliverTheWholeList) {
              // Another script's variables, when it next runs and while it runs.
              "own [1, 2, 0, 4] | [0 0 0, 1 2 3]\nown [0.5, 5, 0, 4] | [0 0 0, 1 2 3]\n",
              "bounced [0.5, 5, 7, 4]\nnode [0.5, 5, 7, 4]\n",
+             "nodes 3 Transform Group\nnodes 2 Transform Group\n",
          })
         EXPECT_THAT(text, HasSubstr(line)) << text;
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
-// Writing every element of a list one at a time takes time in proportion to the list.
+// Writing every element of a list one at a time takes time in proportion to the list, a node list's too,
+// which ends holding every node written.
 TEST(ScriptWorlds, ListElementWritesGrowInProportion) {
     worldload::LoadOptions options;
     options.seconds = 0.02;
@@ -110,7 +112,9 @@ TEST(ScriptWorlds, ListElementWritesGrowInProportion) {
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, ::testing::ContainsRegex("sizes [0-9]+ 8\n"));
-    scriptworlds::ExpectGrowthsInProportion(text, {"points x", "keys x", "script lists x"});
+    EXPECT_THAT(text, ::testing::ContainsRegex("held [0-9]+ 8 8 true\n"));
+    scriptworlds::ExpectGrowthsInProportion(text,
+                                            {"points x", "keys x", "script lists x", "children x", "script nodes x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 

@@ -177,6 +177,33 @@ bool MFGenericNode::_SameNodes(const std::vector<SPtr<NodeBase>>& other) const {
     return true;
 }
 
+bool MFGenericNode::WriteElement(uint64_t index, NodeBase* node) {
+    const bool inside = index < m_nodes.size();
+    if (inside && m_nodes[static_cast<size_t>(index)].Get() == node)
+        return false;
+    if (node && (!NodeFieldRules::CheckAncestor(*this, m_owner, node) ||
+                 !NodeFieldRules::CheckCategory(*this, m_owner, node, AcceptsNodeType(node->GetNodeType()))))
+        node = nullptr;
+    if (!node) {
+        if (!inside)
+            return false;
+        Erase(index);
+        return true;
+    }
+    _ListChanging();
+    // The new link first, as a whole list's would be.
+    node->AddParent(this);
+    if (!inside) {
+        m_nodes.emplace_back(node);
+        return true;
+    }
+    SPtr<NodeBase> old = std::move(m_nodes[static_cast<size_t>(index)]);
+    m_nodes[static_cast<size_t>(index)] = node;
+    if (old)
+        old->RemoveParent(this);
+    return true;
+}
+
 void MFGenericNode::SetValueAndNotify(const MFGenericNode& source) {
     if (&source == this || _SameNodes(source.m_nodes)) {
         SendEvent();

@@ -46,6 +46,10 @@ public:
     // SetNodeAt refuses (false) a node the field may not hold.
     bool SetNodeAt(uint64_t index, NodeBase* node);
     void Resize(uint64_t count);
+    // Leaves the list as SetValueAndNotify of it with element `index` replaced by `node` would, without
+    // touching the other elements: a node refused, like null, takes the element out, and one past the end is
+    // appended. Sends no event; false when the list stayed as it was.
+    bool WriteElement(uint64_t index, NodeBase* node);
     void SetValueAndNotify(const MFGenericNode& source);
     void CopyValue(const MFGenericNode& source);
     bool Equals(const MFGenericNode& other) const;

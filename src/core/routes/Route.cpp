@@ -34,9 +34,17 @@ Route::Route(uint16_t sourceIndex, NodeBase* sourceNode, uint16_t destIndex, Nod
 }
 
 Route::~Route() {
+    if (m_alive)
+        *m_alive = false;
     UnregisterFromNamespace();
     if (m_contextLink)
         m_contextLink->Release();
+}
+
+std::shared_ptr<const bool> Route::GetLiveness() {
+    if (!m_alive)
+        m_alive = std::make_shared<bool>(true);
+    return m_alive;
 }
 
 inline RootContext* Route::PendingContext() const {

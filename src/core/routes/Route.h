@@ -53,6 +53,9 @@ public:
     NodeBase* GetDestinationNode() const { return m_destNode; }
     uint16_t GetDestinationIndex() const { return m_destIndex; }
     bool IsDelivering() const { return m_delivering != 0; }
+    // True while the route exists: whoever keeps the route's address without owning it asks this instead of
+    // looking for the address among the routes left.
+    std::shared_ptr<const bool> GetLiveness();
 
 protected:
     // An unconnected route; subclasses fill in the ends.
@@ -132,6 +135,8 @@ private:
     size_t m_namespaceSlot = 0;
     // Positions in the source field's and the destination node's route lists.
     uint32_t m_listSlots[2] = {UINT32_MAX, UINT32_MAX};
+    // Made when first asked for; false from the route's deletion on.
+    std::shared_ptr<bool> m_alive;
 };
 
 } // namespace core

@@ -76,7 +76,7 @@ bool Script::AddUserField(int accessCode, int typeCode, const std::string& name)
     if (!m_fieldList.Declare(typeCode, name, accessCode))
         return false;
     // SetField reads nothing of a field before storing the delivered value in it.
-    if (typeCode > FieldCode::MultipleOffset && typeCode != FieldCode::MFNode)
+    if (typeCode > FieldCode::MultipleOffset)
         m_fieldList.GetTable()->LastEntryTakesOwnValue();
     return true;
 }

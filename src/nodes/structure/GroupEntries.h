@@ -30,6 +30,7 @@ template <class T> void AddGroupChildrenEntries(FieldTable<T>& table) {
         [](T& node, NodeField* value) {
             ChildrenHandlers::Set(node.Group3DBase::GetChildrenField(), value);
         });
+    table.LastEntryTakesOwnValue();
 }
 
 // bboxCenter and bboxSize: set once by the readers; a new box is taken at the next bounds update.

@@ -10,6 +10,7 @@
 #include "nodes/geometry/GeometryNode.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace core {
@@ -82,6 +83,12 @@ template <GroupingNode T> void AddChildrenEntry(FieldTable<T>& table) {
         FieldCode::MFNode, "children", AccessCode::InputOutput,
         [](T& node) -> NodeField* { return &node.GetChildrenField(); },
         [](T& node, NodeField* value) { node.SetChildren(value); });
+    // The bases' handlers store the delivered list whole; a node type with a handler of its own may read the
+    // list first.
+    using Handler = decltype(&T::SetChildren);
+    if constexpr (std::is_same_v<Handler, void (Group3DBase::*)(NodeField*)> ||
+                  std::is_same_v<Handler, void (Group2DBase::*)(NodeField*)>)
+        table.LastEntryTakesOwnValue();
 }
 
 // The addChildren, removeChildren and children entries of the nodes on Group2DBase, through its

@@ -1027,6 +1027,21 @@ std::unique_ptr<NodeField> ScriptOneElementField(int listType, const ScriptValue
         ScriptValueToField(ScriptValue::Object(new ScriptFieldArray(listType, {element})), listType));
 }
 
+// A node list's element goes in with the list's links and checks; one the list's script value would not take
+// as a node takes the element out.
+bool StoreNodeElement(ScriptInterpreter& interpreter, NodeField& list, uint64_t index, const ScriptValue& value) {
+    auto* nodes = dynamic_cast<MFGenericNode*>(&list);
+    if (!nodes)
+        return false;
+    if (index >= nodes->GetCount())
+        interpreter.CheckLength(static_cast<int64_t>(index) + 1, "array length");
+    ScriptValue shape = ScriptValue::Object(new ScriptFieldArray(FieldCode::MFNode));
+    const ScriptValue stored = shape.GetObject()->SlotValueForStore(value, ScriptValue());
+    const auto* node = dynamic_cast<const ScriptNodeObject*>(stored.GetObject());
+    nodes->WriteElement(index, node ? node->GetNode() : nullptr);
+    return true;
+}
+
 } // namespace
 
 bool ScriptBindingWritesElementAlone(int fieldType) {
@@ -1047,6 +1062,8 @@ bool ScriptBindingWritesElementAlone(int fieldType) {
 bool ScriptBindingStoreFieldElement(ScriptInterpreter& interpreter, NodeField& list, uint64_t index,
                                     const ScriptValue& value, NodeBase* scriptNode) {
     const int type = list.GetType();
+    if (type == FieldCode::MFNode)
+        return StoreNodeElement(interpreter, list, index, value);
     if (!ScriptBindingWritesElementAlone(type))
         return false;
     const int single = type - FieldCode::MultipleOffset;

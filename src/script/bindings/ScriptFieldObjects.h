@@ -260,7 +260,8 @@ bool ScriptBindingFieldElementToValue(const NodeField& field, uint64_t index, No
 // Whether an element of a list field of the type is written alone by ScriptBindingStoreFieldElement.
 bool ScriptBindingWritesElementAlone(int fieldType);
 // Writes `value` to element `index` of the list field as its script value would take it there, the list
-// grown first by new elements of its kind; false (nothing written) for lists of other types.
+// grown first by new elements of its kind; false (nothing written) for lists of other types. A node list
+// (MFGenericNode::WriteElement) is written in place with its links and checks, and never grows by empty places.
 bool ScriptBindingStoreFieldElement(ScriptInterpreter& interpreter, NodeField& list, uint64_t index,
                                     const ScriptValue& value, NodeBase* scriptNode);
 bool ScriptBindingDefaultValue(int fieldType, ScriptValue& value);

@@ -200,14 +200,20 @@ void ScriptNodeObject::SetMember(ScriptInterpreter& interpreter, int, const std:
         GetNode()->SetField(index, converted.get());
 }
 
-// Element writes of the list kinds whose elements convert alone; the bounds names read computed boxes and go
-// the whole way.
+// Element writes of the list kinds whose elements convert alone, and of node lists whose handler takes the
+// field's own object; the bounds names read computed boxes and go the whole way.
 bool ScriptNodeObject::TakesMemberElement(const std::string& name) const {
     if (!GetNode() || IsBoundsName(name))
         return false;
     const uint16_t index = _InputFieldIndex(name);
     const NodeField* field = index == kNoFieldIndex ? nullptr : GetNode()->GetField(index);
-    return field && ScriptBindingWritesElementAlone(field->GetType());
+    if (!field)
+        return false;
+    if (field->GetType() != FieldCode::MFNode)
+        return ScriptBindingWritesElementAlone(field->GetType());
+    const NodeData* data = GetNode()->GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(index) : nullptr;
+    return entry && entry->TakesOwnValue();
 }
 
 // The node takes the whole list with the one element written, as SetMember would hand it over, built from the
@@ -223,6 +229,9 @@ void ScriptNodeObject::SetMemberElement(ScriptInterpreter& interpreter, int, con
     const FieldData* entry = data ? data->GetEntry(fieldIndex) : nullptr;
     std::unique_ptr<NodeField> copy;
     if (!entry || !entry->TakesOwnValue()) {
+        // A node list is copied by no element write: its links and checks are the field's own.
+        if (field->GetType() == FieldCode::MFNode)
+            return;
         copy.reset(ScriptValueToField(ScriptValue(), field->GetType()));
         if (!copy)
             return;

@@ -154,50 +154,29 @@ ScriptValue MakeScriptProfileComponentArray(const std::string& profileName) {
 
 namespace {
 
-bool SceneRouteListed(const Namespace* space, const Route* route) {
-    if (!space)
-        return false;
-    const RouteVector& routes = space->GetRouteVector();
-    for (size_t i = 0; i < routes.Size(); ++i)
-        if (routes.At(i) == route)
-            return true;
-    return false;
-}
-
-// Whether one of the Script node's scopes lists the route; `listed` tells whether one scope lists it.
-template <class Listed> bool SceneRouteInScopes(NodeBase* scriptNode, const Route* route, Listed listed) {
+// Whether one of the Script node's scopes lists the route, which must be alive: each scope answers at once.
+bool LiveRouteReachable(NodeBase* scriptNode, const Route* route) {
     if (!scriptNode || !route)
         return false;
     NodeBase* context = scriptNode->GetExecutionContext(false);
     Namespace* space = context ? context->GetNamespace(false) : scriptNode->GetNamespace(false);
     for (int depth = 0; space && depth < 10000; ++depth, space = space->GetEnclosingNamespace())
-        if (listed(space))
+        if (space->GetRouteVector().Holds(route))
             return true;
     return false;
 }
 
-// The same for a route known to be alive: each scope answers at once.
-bool LiveRouteReachable(NodeBase* scriptNode, const Route* route) {
-    return SceneRouteInScopes(
-        scriptNode, route, [route](const Namespace* space) { return space->GetRouteVector().Holds(route); });
-}
-
 } // namespace
 
-bool IsScriptReachableRoute(NodeBase* scriptNode, const Route* route) {
-    return SceneRouteInScopes(scriptNode, route,
-                              [route](const Namespace* space) { return SceneRouteListed(space, route); });
-}
-
 ScriptRouteHandle::ScriptRouteHandle(NodeBase* scriptNode, Route* route)
-    : m_scriptNode(scriptNode), m_route(route), m_source(route ? route->GetSourceNode() : nullptr),
+    : m_scriptNode(scriptNode), m_route(route), m_alive(route ? route->GetLiveness() : nullptr),
+      m_source(route ? route->GetSourceNode() : nullptr),
       m_destination(route ? route->GetDestinationNode() : nullptr),
       m_sourceIndex(route ? route->GetSourceIndex() : kNoFieldIndex),
       m_destinationIndex(route ? route->GetDestinationIndex() : kNoFieldIndex) {
     // A route between nodes of an Inline or a prototype instance belongs to that scene, which the Script
     // node's scopes do not reach: the value keeps that scene, so the route is found there while it lives.
-    // The route is alive here, so where it is listed is read from it; later uses compare only, and only once
-    // some route vector has changed since.
+    // Where the route is listed is asked again only once some route vector has changed since.
     m_listedAt = RouteVector::Changes();
     m_known = true;
     if (!route)
@@ -219,16 +198,19 @@ ScriptRouteHandle::ScriptRouteHandle(NodeBase* scriptNode, Route* route)
 ScriptRouteHandle::~ScriptRouteHandle() = default;
 
 Route* ScriptRouteHandle::GetLiveRoute() const {
+    if (!m_alive || !*m_alive)
+        return nullptr;
+    // Each scope answers at once for a live route.
     const uint64_t changes = RouteVector::Changes();
     if (!m_known || changes != m_listedAt) {
-        m_listed = m_scene ? SceneRouteListed(m_scene->GetNamespace(false), m_route)
-                           : IsScriptReachableRoute(m_scriptNode, m_route);
+        const Namespace* space = m_scene ? m_scene->GetNamespace(false) : nullptr;
+        m_listed = m_scene ? space && space->GetRouteVector().Holds(m_route) : LiveRouteReachable(m_scriptNode, m_route);
         m_listedAt = changes;
         m_known = true;
     }
     if (!m_listed)
         return nullptr;
-    // A new route made where a deleted one was is a different route.
+    // A route given other ends since is not the one the handle was made for.
     if (m_route->GetSourceNode() != m_source || m_route->GetDestinationNode() != m_destination ||
         m_route->GetSourceIndex() != m_sourceIndex || m_route->GetDestinationIndex() != m_destinationIndex)
         return nullptr;

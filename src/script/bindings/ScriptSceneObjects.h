@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,10 @@ ScriptValue MakeScriptProfileInfoArray();
 ScriptValue MakeScriptComponentInfoArray();
 ScriptValue MakeScriptProfileComponentArray(const std::string& profileName);
 
-// One route of the scene, owned by nobody here: every use finds the route again among the routes of the
-// scene that holds it (the Script node's scopes, or an Inline or prototype instance the handle keeps), so a
-// handle whose route was deleted answers null instead of reaching freed memory.
+// One route of the scene, owned by nobody here: the route's liveness tells whether it still exists, and a
+// live one is looked up among the routes of the scene that holds it (the Script node's scopes, or an Inline or
+// prototype instance the handle keeps), so a handle whose route was deleted or unlisted answers null instead
+// of reaching freed memory.
 class ScriptRouteHandle {
 public:
     ScriptRouteHandle(NodeBase* scriptNode, Route* route);
@@ -133,8 +135,9 @@ public:
 
 private:
     NodeBase* m_scriptNode;
-    // Compared, never followed, until the route is found alive again.
+    // Followed only while m_alive says the route exists.
     Route* m_route;
+    std::shared_ptr<const bool> m_alive;
     NodeBase* m_source;
     NodeBase* m_destination;
     uint16_t m_sourceIndex;
@@ -236,8 +239,5 @@ NodeBase* ScriptCurrentSceneNode(NodeBase* scriptNode);
 std::string ScriptShownWorldUrl(NodeBase* scriptNode, NodeBase* scene);
 // The node a top-level scene imported under the local name from one of its Inlines, else null.
 NodeBase* ScriptImportedNode(Namespace* space, const std::string& localName);
-
-// Whether the route is one of the routes of the Script node's scopes (its scene's and those around it).
-bool IsScriptReachableRoute(NodeBase* scriptNode, const Route* route);
 
 } // namespace core

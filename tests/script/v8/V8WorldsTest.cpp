@@ -283,15 +283,16 @@ TEST(V8Worlds, ListElementWritesGrowInProportion) {
 }
 
 // Walking a scene's routes one element at a time, a member of each read, takes time in proportion to the
-// routes, in a scene the script made and in its own: the world prints how many times longer eight times as
-// many routes took.
+// routes, in a scene the script made and in its own, and so does deleting every route through a list read
+// before: the world prints how many times longer eight times as many routes took.
 TEST(V8Worlds, RouteWalksGrowInProportion) {
     const worldload::WorldLoadReport report = RunV8World("scene_list_reads.wrl", 0.02, 60000);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, HasSubstr("made 200 1600\nmade routes x"));
     EXPECT_THAT(text, HasSubstr("own 200\nown 1600\nown routes x"));
-    scriptworlds::ExpectGrowthsInProportion(text, {"made routes x", "own routes x"});
+    EXPECT_THAT(text, HasSubstr(" left 0\n"));
+    scriptworlds::ExpectGrowthsInProportion(text, {"made routes x", "own routes x", "made deletes x", "own deletes x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
 }
 
