@@ -171,13 +171,15 @@ TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
 
 // Loops over a list taken from a node are linear in its length: reading copies the list once, element
 // writes hand it to the node once, and a whole list given to lists held element by element visits each
-// held place once. Four times the elements take about four times as long (the bound is generous; a copy
-// per element would be sixteen times, and would not end in the run's time).
+// held place once; events given to a node while views of its lists are held (children added one by one,
+// an interpolator sampled) each visit what they change. Four times the elements take about four times as
+// long (the bound is generous; a copy per element would be sixteen times, and would not end in the run's
+// time).
 TEST(V8Worlds, LoopsOverAListReadThroughANodeAreLinear) {
     const worldload::WorldLoadReport report = RunV8World("list_view_loop.wrl", 0.05, 30000);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
-    for (const char* loop : {"read", "write", "replace"}) {
+    for (const char* loop : {"read", "write", "replace", "add", "sample"}) {
         const size_t at = text.find(std::string(loop) + " ");
         ASSERT_NE(at, std::string::npos) << loop << "\n" << text;
         double small = 0, large = 0;
