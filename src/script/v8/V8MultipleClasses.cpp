@@ -1,6 +1,7 @@
 // The multiple-value classes, MFBool to MFVec4d: their construction, length, elements and text.
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
@@ -133,6 +134,11 @@ bool SameImage(const PixelImage& a, const PixelImage& b) {
 
 // Whether `after` gives the place another element than `before` holds there, as an element store would
 // (components compare as numbers; a place that held no element or no node has nothing to keep).
+// A place still holds its element while each component is the same number; NaN stays NaN.
+bool SameComponent(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 bool PlaceChanges(const NodeField& before, const NodeField& after, uint64_t place) {
     if (!StillHolds(before, place))
         return false;
@@ -155,7 +161,7 @@ bool PlaceChanges(const NodeField& before, const NodeField& after, uint64_t plac
         wasCount != nowCount)
         return true;
     for (int c = 0; c < wasCount; ++c)
-        if (!(was[c] == now[c]))
+        if (!SameComponent(was[c], now[c]))
             return true;
     return false;
 }
@@ -691,7 +697,7 @@ void V8HeldPlacesWatch::DetachChanged() {
                 beforeCount != nowCount)
                 return true;
             for (int c = 0; c < beforeCount; ++c)
-                if (!(before[c] == now[c]))
+                if (!SameComponent(before[c], now[c]))
                     return true;
             return false;
         };

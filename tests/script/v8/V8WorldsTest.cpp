@@ -164,6 +164,8 @@ TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
              "own through the node 5 0 0 / [5 5 5, 4 4 4]\n",
              "written while converted [8 8 8, 9 9 9]\n",
              "loaded over 6 7\n",
+             // A place that holds NaN still holds the same element when given it again.
+             "nan kept nan 1 0\n",
          })
         EXPECT_THAT(text, HasSubstr(line));
     EXPECT_EQ(report.warningCount, 0u) << text;
