@@ -166,6 +166,7 @@ TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
              "loaded over 6 7\n",
              // A place that holds NaN still holds the same element when given it again.
              "nan kept nan 1 0\n",
+             "answered 1 1 1 / 9 9 9, 0 0 0 / 1 1 1, 0 1 0 / 0 2 0\n",
          })
         EXPECT_THAT(text, HasSubstr(line));
     EXPECT_EQ(report.warningCount, 0u) << text;
