@@ -1,5 +1,7 @@
 #include "core/nodefields/MFGenericNode.h"
 
+#include <algorithm>
+
 #include "core/fields/FieldCodes.h"
 #include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
@@ -33,10 +35,13 @@ void ReplaceLinkedNodes(std::vector<SPtr<NodeBase>>& current, std::vector<SPtr<N
 } // namespace
 
 thread_local uint64_t MFGenericNode::t_listChanges = 0;
+thread_local MFGenericNode::ChangeWatch MFGenericNode::t_changeWatch = nullptr;
 
 MFGenericNode::MFGenericNode(NodeBase* owner) : m_owner(owner) {}
 
-void MFGenericNode::_ListChanging() {
+void MFGenericNode::_ListChanging(uint64_t first) {
+    if (t_changeWatch)
+        t_changeWatch(*this, std::min<uint64_t>(first, m_nodes.size()));
     ++t_listChanges;
     OnListChanged();
 }
@@ -75,7 +80,7 @@ bool MFGenericNode::AcceptsNodeType(int) const {
 
 void MFGenericNode::_UnlinkAll() {
     // The nodes are released only after every link is gone: a released node may own this field's owner.
-    _ListChanging();
+    _ListChanging(0);
     std::vector<SPtr<NodeBase>> old;
     old.swap(m_nodes);
     UnlinkEach(old, this);
@@ -84,7 +89,7 @@ void MFGenericNode::_UnlinkAll() {
 void MFGenericNode::Erase(uint64_t index) {
     if (index >= m_nodes.size())
         return;
-    _ListChanging();
+    _ListChanging(index);
     SPtr<NodeBase> node = std::move(m_nodes[index]);
     m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(index));
     if (node)
@@ -106,14 +111,14 @@ void MFGenericNode::AddNode(NodeBase* node) {
 }
 
 void MFGenericNode::NodeInsert(NodeBase* node) {
-    _ListChanging();
+    _ListChanging(m_nodes.size());
     if (node)
         m_nodes.emplace_back(node);
     SendEvent();
 }
 
 void MFGenericNode::InsertNode(NodeBase* node, int64_t index) {
-    _ListChanging();
+    _ListChanging(index >= 0 ? static_cast<uint64_t>(index) : m_nodes.size());
     // A negative index from outside appends, like an index past the end: the caller has linked the node.
     if (node) {
         if (index >= 0 && static_cast<uint64_t>(index) < m_nodes.size())
@@ -128,7 +133,7 @@ bool MFGenericNode::SetNodeAt(uint64_t index, NodeBase* node) {
     if (node && (!NodeFieldRules::CheckAncestor(*this, m_owner, node) ||
                  !NodeFieldRules::CheckCategory(*this, m_owner, node, AcceptsNodeType(node->GetNodeType()))))
         return false;
-    _ListChanging();
+    _ListChanging(index);
     if (index >= m_nodes.size())
         m_nodes.resize(static_cast<size_t>(index) + 1);
     if (m_nodes[static_cast<size_t>(index)].Get() == node)
@@ -143,7 +148,7 @@ bool MFGenericNode::SetNodeAt(uint64_t index, NodeBase* node) {
 }
 
 void MFGenericNode::Resize(uint64_t count) {
-    _ListChanging();
+    _ListChanging(count);
     if (count >= m_nodes.size()) {
         m_nodes.resize(static_cast<size_t>(count));
         return;
@@ -158,7 +163,7 @@ void MFGenericNode::RemoveNode(NodeBase* node) {
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         if (m_nodes[i].Get() != node)
             continue;
-        _ListChanging();
+        _ListChanging(i);
         SPtr<NodeBase> held = std::move(m_nodes[i]);
         m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(i));
         held->RemoveParent(this);
@@ -217,7 +222,7 @@ void MFGenericNode::SetValueAndNotify(const MFGenericNode& source) {
             continue;
         nodes.push_back(node);
     }
-    _ListChanging();
+    _ListChanging(0);
     ReplaceLinkedNodes(m_nodes, nodes, this);
     SendEvent();
 }
@@ -240,7 +245,7 @@ void MFGenericNode::CopyValue(const MFGenericNode& source) {
             continue;
         nodes.push_back(node);
     }
-    _ListChanging();
+    _ListChanging(0);
     ReplaceLinkedNodes(m_nodes, nodes, this);
     SendEvent();
 }
@@ -252,7 +257,7 @@ bool MFGenericNode::Equals(const MFGenericNode& other) const {
 void MFGenericNode::Assign(const NodeField& source, Namespace* target) {
     if (source.GetType() != FieldCode::MFNode)
         return;
-    _ListChanging();
+    _ListChanging(0);
     std::vector<SPtr<NodeBase>> sources = static_cast<const MFGenericNode&>(source).m_nodes;
     std::vector<SPtr<NodeBase>> old;
     old.swap(m_nodes);

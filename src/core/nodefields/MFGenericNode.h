@@ -61,19 +61,24 @@ public:
     // How many times any node list of this thread changed: a copy taken at one count still equals its list
     // while the count stays.
     static uint64_t ListChanges() { return t_listChanges; }
+    // Told, before any node list of this thread changes, of the list and of the first place whose node may
+    // change (the list's count for an append); null for none.
+    using ChangeWatch = void (*)(const MFGenericNode& list, uint64_t first);
+    static void SetChangeWatch(ChangeWatch watch) { t_changeWatch = watch; }
 
 protected:
     // Every change of the list itself (not of its nodes) comes here.
     virtual void OnListChanged() {}
 
 private:
-    void _ListChanging();
+    void _ListChanging(uint64_t first);
     void _UnlinkAll();
     bool _SameNodes(const std::vector<SPtr<NodeBase>>& other) const;
 
     std::vector<SPtr<NodeBase>> m_nodes;
     NodeBase* m_owner;
     static thread_local uint64_t t_listChanges;
+    static thread_local ChangeWatch t_changeWatch;
 };
 
 } // namespace core

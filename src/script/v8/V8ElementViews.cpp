@@ -49,9 +49,9 @@ public:
             return;
         }
         const SPtr<NodeBase> keep(&node);
-        const std::vector<V8HeldPlaces> held = HeldPlacesOf(node, kNoFieldIndex);
+        V8HeldPlacesWatch held(node, index, kNoFieldIndex);
         node.SetField(index, value);
-        DetachChangedHeldPlaces(node, held);
+        held.DetachChanged();
     }
 };
 
@@ -181,13 +181,23 @@ bool Has(const V8FieldValue& list) {
     return Lists().count(KeyOf(list)) != 0;
 }
 
-std::vector<uint64_t> PlacesWithViews(const NodeBase& node, uint32_t field) {
-    std::vector<uint64_t> places;
-    const auto found = Lists().find({&node, field});
-    if (found != Lists().end())
-        for (const auto& entry : found->second)
-            places.push_back(entry.first);
-    return places;
+std::vector<uint64_t> PlacesWithViews(const NodeBase& node, uint32_t field, uint64_t first, uint64_t end) {
+    std::vector<uint64_t> found;
+    const auto list = Lists().find({&node, field});
+    if (list == Lists().end() || first >= end)
+        return found;
+    const Places& places = list->second;
+    // Whichever is fewer: the places asked for, or the places that have views.
+    if (end - first <= places.size()) {
+        for (uint64_t place = first; place < end; ++place)
+            if (places.count(place) != 0)
+                found.push_back(place);
+    } else {
+        for (const auto& entry : places)
+            if (entry.first >= first && entry.first < end)
+                found.push_back(entry.first);
+    }
+    return found;
 }
 
 std::vector<uint32_t> FieldsWithViews(const NodeBase& node) {
@@ -228,8 +238,23 @@ std::vector<V8ObjectRecord*> TakeChanged(const V8FieldValue& list, const std::fu
 }
 
 std::vector<V8ObjectRecord*> TakeChanged(const NodeBase& node, uint32_t field,
+                                         const std::function<bool(uint64_t)>& changes) {
+    return TakeChangedOf({&node, field}, changes);
+}
+
+std::vector<V8ObjectRecord*> TakeChanged(const NodeBase& node, uint32_t field, const std::vector<uint64_t>& places,
                                          const std::function<bool(uint64_t)>& changes, uint64_t upTo) {
-    return TakeChangedOf({&node, field}, changes, upTo);
+    std::vector<V8ObjectRecord*> taken;
+    auto& lists = Lists();
+    const auto found = lists.find({&node, field});
+    if (found == lists.end())
+        return taken;
+    for (const uint64_t place : places)
+        if (const auto at = found->second.find(place); at != found->second.end() && changes(place))
+            TakeChain(found->second, at, taken, upTo);
+    if (found->second.empty())
+        EraseList(found);
+    return taken;
 }
 
 uint64_t Serial() {

@@ -24,16 +24,18 @@ void Remove(V8ObjectRecord& view);
 bool Has(const V8FieldValue& list);
 // The fields of the node that views of its copies are counted with.
 std::vector<uint32_t> FieldsWithViews(const NodeBase& node);
-// The places of the node's field that views of its copies are counted with.
-std::vector<uint64_t> PlacesWithViews(const NodeBase& node, uint32_t field);
+// The places from `first` to before `end` of the node's field that views of its copies are counted with.
+std::vector<uint64_t> PlacesWithViews(const NodeBase& node, uint32_t field, uint64_t first, uint64_t end);
 // Takes out the views of the list's places from `first` to before `end`, and answers them.
 std::vector<V8ObjectRecord*> Take(const V8FieldValue& list, uint64_t first, uint64_t end);
 // Takes out the views of the places of the list (or of the node's field, for its copies) that `changes`
 // answers true for, and answers them; each place with views is asked once.
 std::vector<V8ObjectRecord*> TakeChanged(const V8FieldValue& list, const std::function<bool(uint64_t)>& changes);
-// Of the node's field, only the views counted up to `upTo` (see Serial) are taken.
 std::vector<V8ObjectRecord*> TakeChanged(const NodeBase& node, uint32_t field,
-                                         const std::function<bool(uint64_t)>& changes, uint64_t upTo = UINT64_MAX);
+                                         const std::function<bool(uint64_t)>& changes);
+// The same for the node's field, of the places given only, and of the views counted up to `upTo` (see Serial).
+std::vector<V8ObjectRecord*> TakeChanged(const NodeBase& node, uint32_t field, const std::vector<uint64_t>& places,
+                                         const std::function<bool(uint64_t)>& changes, uint64_t upTo);
 // The serial of the view counted last.
 uint64_t Serial();
 

@@ -13,6 +13,7 @@
 namespace core {
 
 class NodeBase;
+class MFGenericNode;
 class NodeField;
 class V8EngineWrapper;
 
@@ -163,12 +164,31 @@ struct V8HeldPlaces {
     uint16_t field = 0;
     // The views counted by then; the ones taken later show the list as it is.
     uint64_t serial = 0;
+    // A node list, whose places are kept only as it changes, from the first place that changes: an event that
+    // appends to a long list with views keeps nothing. Null for a list kept whole before the event.
+    const NodeField* nodeList = nullptr;
     std::unordered_map<uint64_t, std::shared_ptr<V8FieldValue>> elements;
 };
-// What the views of the node's lists other than `except` show now; nothing when there are none.
-std::vector<V8HeldPlaces> HeldPlacesOf(NodeBase& node, uint16_t except);
-// The views of the places whose element the node changed since keep the element they showed.
-void DetachChangedHeldPlaces(NodeBase& node, const std::vector<V8HeldPlaces>& held);
+// While the node takes an event given to its field `event`, keeps what the views of its lists other than
+// `except` show, of the lists the event may change: its node lists, the field itself, the field a "set_"
+// event names, its outputs, and every list of a Script (whose code may change any of them). DetachChanged,
+// after the event, lets the views of the places the event gave another element keep the one they showed.
+class V8HeldPlacesWatch {
+public:
+    V8HeldPlacesWatch(NodeBase& node, uint16_t event, uint16_t except);
+    ~V8HeldPlacesWatch();
+    V8HeldPlacesWatch(const V8HeldPlacesWatch&) = delete;
+    V8HeldPlacesWatch& operator=(const V8HeldPlacesWatch&) = delete;
+    void DetachChanged();
+
+private:
+    static void _NodeListChanging(const MFGenericNode& list, uint64_t first);
+    void _Stop();
+
+    NodeBase& m_node;
+    std::vector<V8HeldPlaces> m_held;
+    bool m_watching = false;
+};
 // Copies the places [first, end) of a list into another list of the same type and length, or of the length
 // the source had before it grew by places in the range; false, nothing copied, for other lists and for lists
 // whose elements are not copied one by one here.

@@ -1,6 +1,7 @@
 // The multiple-value classes, MFBool to MFVec4d: their construction, length, elements and text.
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
@@ -9,7 +10,11 @@
 #include "core/fields/MFURL.h"
 #include "core/fields/PixelImage.h"
 #include "core/math/Rotation4.h"
+#include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodetable/FieldData.h"
+#include "core/nodetable/NodeData.h"
+#include "core/nodetable/NodeTypeNumbers.h"
 #include "script/v8/V8ElementViews.h"
 #include "script/v8/V8EngineWrapper.h"
 #include "script/v8/V8FieldSupport.h"
@@ -129,6 +134,11 @@ bool SameImage(const PixelImage& a, const PixelImage& b) {
 
 // Whether `after` gives the place another element than `before` holds there, as an element store would
 // (components compare as numbers; a place that held no element or no node has nothing to keep).
+// A place still holds its element while each component is the same number; NaN stays NaN.
+bool SameComponent(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 bool PlaceChanges(const NodeField& before, const NodeField& after, uint64_t place) {
     if (!StillHolds(before, place))
         return false;
@@ -151,7 +161,7 @@ bool PlaceChanges(const NodeField& before, const NodeField& after, uint64_t plac
         wasCount != nowCount)
         return true;
     for (int c = 0; c < wasCount; ++c)
-        if (!(was[c] == now[c]))
+        if (!SameComponent(was[c], now[c]))
             return true;
     return false;
 }
@@ -551,48 +561,116 @@ void DetachReplacedPlaces(const V8FieldValue& list, const NodeField& before, con
            before);
 }
 
-std::vector<V8HeldPlaces> HeldPlacesOf(NodeBase& node, uint16_t except) {
-    std::vector<V8HeldPlaces> held;
+namespace {
+
+// The element a list holds at a place, as a value of its own; null when it has none there.
+std::shared_ptr<V8FieldValue> KeptElement(const NodeField& list, uint64_t place) {
+    if (!StillHolds(list, place))
+        return nullptr;
+    const int code = list.GetType(), elementCode = code - FieldCode::MultipleOffset;
+    auto element = NewFieldValue();
+    const auto i = static_cast<size_t>(place);
+    if (code == FieldCode::MFNode) {
+        element->node = static_cast<const MFGenericNode&>(list).GetNode(place);
+    } else if (code == FieldCode::MFImage) {
+        element->field.reset(CreateField(FieldCode::SFImage, nullptr));
+        if (!element->field)
+            return nullptr;
+        static_cast<SF<PixelImage>&>(*element->field).GetValue() =
+            static_cast<const MF<PixelImage>&>(list).GetValue()[i];
+    } else {
+        element->field.reset(CreateField(elementCode, nullptr));
+        double components[16];
+        int count = 0;
+        if (!element->field || !ReadComponents(const_cast<NodeField*>(&list), static_cast<int64_t>(place),
+                                               elementCode, components, count))
+            return nullptr;
+        WriteComponents(element->field.get(), -1, elementCode, components, 0, count);
+    }
+    return element;
+}
+
+// Whether an event given to the node's field `event` may change its list `field` (its node lists are kept as
+// they change, whatever the event).
+bool EventMayChange(const NodeBase& node, uint16_t event, uint32_t field) {
+    if (field == event || node.GetNodeType() == NodeTypeScript)
+        return true;
+    const NodeData* data = node.GetNodeData();
+    const FieldData* list = data ? data->GetEntry(static_cast<uint16_t>(field)) : nullptr;
+    if (!list || list->GetAccessCode() == AccessCode::OutputOnly)
+        return true;
+    const FieldData* to = data->GetEntry(event);
+    return to && to->GetName().size() == list->GetName().size() + 4 && to->GetName().starts_with("set_") &&
+           to->GetName().ends_with(list->GetName());
+}
+
+std::vector<V8HeldPlacesWatch*>& Watching() {
+    thread_local std::vector<V8HeldPlacesWatch*> watching;
+    return watching;
+}
+
+} // namespace
+
+V8HeldPlacesWatch::V8HeldPlacesWatch(NodeBase& node, uint16_t event, uint16_t except) : m_node(node) {
+    bool nodeLists = false;
     for (const uint32_t index : V8ElementViews::FieldsWithViews(node)) {
         const NodeField* list = index == except ? nullptr : node.GetField(static_cast<uint16_t>(index));
         if (!list || list->IsSingleValued())
             continue;
-        const int code = list->GetType(), elementCode = code - FieldCode::MultipleOffset;
         V8HeldPlaces places;
         places.field = static_cast<uint16_t>(index);
         places.serial = V8ElementViews::Serial();
-        for (const uint64_t place : V8ElementViews::PlacesWithViews(node, index)) {
-            if (!StillHolds(*list, place))
-                continue;
-            auto element = NewFieldValue();
-            const auto i = static_cast<size_t>(place);
-            if (code == FieldCode::MFNode) {
-                element->node = static_cast<const MFGenericNode&>(*list).GetNode(place);
-            } else if (code == FieldCode::MFImage) {
-                element->field.reset(CreateField(FieldCode::SFImage, nullptr));
-                if (!element->field)
-                    continue;
-                static_cast<SF<PixelImage>&>(*element->field).GetValue() =
-                    static_cast<const MF<PixelImage>&>(*list).GetValue()[i];
-            } else {
-                element->field.reset(CreateField(elementCode, nullptr));
-                double components[16];
-                int count = 0;
-                if (!element->field || !ReadComponents(const_cast<NodeField*>(list), static_cast<int64_t>(place),
-                                                       elementCode, components, count))
-                    continue;
-                WriteComponents(element->field.get(), -1, elementCode, components, 0, count);
-            }
-            places.elements.emplace(place, std::move(element));
+        if (list->GetType() == FieldCode::MFNode) {
+            places.nodeList = list;
+            nodeLists = true;
+            m_held.push_back(std::move(places));
+            continue;
         }
+        if (!EventMayChange(node, event, index))
+            continue;
+        for (const uint64_t place : V8ElementViews::PlacesWithViews(node, index, 0, ElementCount(*list)))
+            if (auto element = KeptElement(*list, place))
+                places.elements.emplace(place, std::move(element));
         if (!places.elements.empty())
-            held.push_back(std::move(places));
+            m_held.push_back(std::move(places));
     }
-    return held;
+    if (nodeLists) {
+        m_watching = true;
+        Watching().push_back(this);
+        MFGenericNode::SetChangeWatch(&V8HeldPlacesWatch::_NodeListChanging);
+    }
 }
 
-void DetachChangedHeldPlaces(NodeBase& node, const std::vector<V8HeldPlaces>& held) {
-    for (const V8HeldPlaces& places : held) {
+V8HeldPlacesWatch::~V8HeldPlacesWatch() {
+    _Stop();
+}
+
+void V8HeldPlacesWatch::_Stop() {
+    if (!m_watching)
+        return;
+    m_watching = false;
+    std::erase(Watching(), this);
+    if (Watching().empty())
+        MFGenericNode::SetChangeWatch(nullptr);
+}
+
+void V8HeldPlacesWatch::_NodeListChanging(const MFGenericNode& list, uint64_t first) {
+    for (V8HeldPlacesWatch* watch : Watching())
+        for (V8HeldPlaces& places : watch->m_held) {
+            if (places.nodeList != &list)
+                continue;
+            for (const uint64_t place :
+                 V8ElementViews::PlacesWithViews(watch->m_node, places.field, first, list.GetCount()))
+                if (places.elements.count(place) == 0)
+                    if (auto element = KeptElement(list, place))
+                        places.elements.emplace(place, std::move(element));
+        }
+}
+
+void V8HeldPlacesWatch::DetachChanged() {
+    _Stop();
+    NodeBase& node = m_node;
+    for (const V8HeldPlaces& places : m_held) {
         const NodeField* list = node.GetField(places.field);
         const auto changed = [&](uint64_t place) {
             const auto found = places.elements.find(place);
@@ -619,11 +697,15 @@ void DetachChangedHeldPlaces(NodeBase& node, const std::vector<V8HeldPlaces>& he
                 beforeCount != nowCount)
                 return true;
             for (int c = 0; c < beforeCount; ++c)
-                if (!(before[c] == now[c]))
+                if (!SameComponent(before[c], now[c]))
                     return true;
             return false;
         };
-        for (V8ObjectRecord* view : V8ElementViews::TakeChanged(node, places.field, changed, places.serial)) {
+        std::vector<uint64_t> kept;
+        kept.reserve(places.elements.size());
+        for (const auto& element : places.elements)
+            kept.push_back(element.first);
+        for (V8ObjectRecord* view : V8ElementViews::TakeChanged(node, places.field, kept, changed, places.serial)) {
             const V8FieldValue& was = *places.elements.at(static_cast<uint64_t>(view->element));
             std::shared_ptr<V8FieldValue> value;
             if (view->typeCode == FieldCode::SFNode) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -259,11 +260,12 @@ void SetNodeField(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
     // the views held of its lists keep what they show.
     const NodeData* data = node->GetNodeData();
     const FieldData* entry = data ? data->GetEntry(index) : nullptr;
-    std::vector<V8HeldPlaces> held;
+    std::optional<V8HeldPlacesWatch> held;
     if (entry && entry->GetAccessCode() == AccessCode::InputOnly)
-        held = HeldPlacesOf(*node, index);
+        held.emplace(*node, index, index);
     node->SetField(index, copy.get());
-    DetachChangedHeldPlaces(*node, held);
+    if (held)
+        held->DetachChanged();
     V8EngineWrapper::FieldsMayHaveChanged();
 }
 

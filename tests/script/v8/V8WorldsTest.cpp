@@ -164,6 +164,9 @@ TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
              "own through the node 5 0 0 / [5 5 5, 4 4 4]\n",
              "written while converted [8 8 8, 9 9 9]\n",
              "loaded over 6 7\n",
+             // A place that holds NaN still holds the same element when given it again.
+             "nan kept nan 1 0\n",
+             "answered 1 1 1 / 9 9 9, 0 0 0 / 1 1 1, 0 1 0 / 0 2 0\n",
          })
         EXPECT_THAT(text, HasSubstr(line));
     EXPECT_EQ(report.warningCount, 0u) << text;
@@ -171,13 +174,15 @@ TEST(V8Worlds, HeldElementsKeepTheirValueWhenTheirPlaceChanges) {
 
 // Loops over a list taken from a node are linear in its length: reading copies the list once, element
 // writes hand it to the node once, and a whole list given to lists held element by element visits each
-// held place once. Four times the elements take about four times as long (the bound is generous; a copy
-// per element would be sixteen times, and would not end in the run's time).
+// held place once; events given to a node while views of its lists are held (children added one by one,
+// an interpolator sampled) each visit what they change. Four times the elements take about four times as
+// long (the bound is generous; a copy per element would be sixteen times, and would not end in the run's
+// time).
 TEST(V8Worlds, LoopsOverAListReadThroughANodeAreLinear) {
     const worldload::WorldLoadReport report = RunV8World("list_view_loop.wrl", 0.05, 30000);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
-    for (const char* loop : {"read", "write", "replace"}) {
+    for (const char* loop : {"read", "write", "replace", "add", "sample"}) {
         const size_t at = text.find(std::string(loop) + " ");
         ASSERT_NE(at, std::string::npos) << loop << "\n" << text;
         double small = 0, large = 0;
