@@ -195,7 +195,7 @@ bool MFGenericNode::WriteElement(uint64_t index, NodeBase* node) {
         Erase(index);
         return true;
     }
-    _ListChanging();
+    _ListChanging(inside ? index : m_nodes.size());
     // The new link first, as a whole list's would be.
     node->AddParent(this);
     if (!inside) {
