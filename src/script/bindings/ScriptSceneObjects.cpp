@@ -160,9 +160,15 @@ bool LiveRouteReachable(NodeBase* scriptNode, const Route* route) {
         return false;
     NodeBase* context = scriptNode->GetExecutionContext(false);
     Namespace* space = context ? context->GetNamespace(false) : scriptNode->GetNamespace(false);
-    for (int depth = 0; space && depth < 10000; ++depth, space = space->GetEnclosingNamespace())
+    // A world's outermost scope names itself as the one around it.
+    for (int depth = 0; space && depth < 10000; ++depth) {
         if (space->GetRouteVector().Holds(route))
             return true;
+        Namespace* outer = space->GetEnclosingNamespace();
+        if (outer == space)
+            return false;
+        space = outer;
+    }
     return false;
 }
 
