@@ -172,9 +172,9 @@ TEST(ScriptDialectFaults, ObjectArgumentsAreSharedFromVersion23AndCopiedBelow) {
     EXPECT_EQ(RunScriptSnippet(source, 2.0), "1 1 1 1 1000");
 }
 
-// What a call or a with body works on (a shared argument, a member of a variable given as one, `this`, the with
-// object) is one variable's own: a copy stored while it works keeps the value as it was, and the change reaches
-// that variable alone. An argument named twice is the caller's both times.
+// What a call or a with body works on (a shared argument, a member at any depth of a variable or of `this`
+// given as one, `this`, the with object) is one variable's own: a copy stored while it works keeps the value
+// as it was, and the change reaches that variable alone. An argument named twice is the caller's both times.
 TEST(ScriptDialectFaults, WhatACallOrWithWorksOnChangesApartFromItsCopies) {
     struct Case {
         const char* source;
@@ -194,6 +194,13 @@ TEST(ScriptDialectFaults, WhatACallOrWithWorksOnChangesApartFromItsCopies) {
              {"function f(x) { x.x = 5; } o = new Object(); o.v = new SFVec3f(1, 2, 3); w = o.v; f(o.v); "
               "print(o.v + ' | ' + w)",
               "5 2 3 | 1 2 3", "1 2 3 | 1 2 3"},
+             {"function f(x) { x.x = 5; } function g() { o = new Object(); o.i = new Object(); "
+              "o.i.v = new SFVec3f(1, 2, 3); p = o; f(p.i.v); print(o.i.v + ' | ' + p.i.v); } g()",
+              "1 2 3 | 5 2 3", "1 2 3 | 1 2 3"},
+             {"function f(x) { x.x = 5; } function M() { f(this.v); } function g() { o = new Object(); "
+              "o.v = new SFVec3f(1, 2, 3); o.m = M; q = o; w = o.v; o.m(); "
+              "print(o.v + ' | ' + q.v + ' | ' + w); } g()",
+              "5 2 3 | 1 2 3 | 1 2 3", "1 2 3 | 1 2 3 | 1 2 3"},
              {"function M() { q = this; this.x = 5; } o = new Object(); o.x = 1; o.m = M; o.m(); print(o.x + ' ' + q.x)",
               "5 1", "5 1"},
              {"function M() { var q = this; this.v.x = 5; return q; } o = new Object(); o.v = new SFVec3f(1, 2, 3); "

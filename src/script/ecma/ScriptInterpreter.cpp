@@ -391,30 +391,38 @@ ScriptValue ScriptInterpreter::EvaluateArgument(const ScriptExpression& expressi
         return expression.Evaluate(*this);
     // A variable handed to a function that shares it must own its object alone, so that what the
     // function changes reaches that variable and no other. Earlier arguments of the call that hold its
-    // object (f(v, v)) are that variable's too. A member of a variable's object (f(o.v)) is that
-    // variable's: both are made its own.
+    // object (f(v, v)) are that variable's too. A member of a variable's or of `this`'s object, at any
+    // depth (f(o.v), f(o.a.v), f(this.v)), is that variable's: every object on the way is made its own.
     auto makeOwn = [&](ScriptValue& slot) {
         int32_t alsoOurs = 0;
         for (size_t i = 0; i < earlierCount; ++i)
             alsoOurs += earlier[i].GetObject() == slot.GetObject() ? 1 : 0;
         ScriptMakeUnique(slot, alsoOurs);
     };
-    const auto* member = expression.GetKind() == K::MemberAccess
-                             ? static_cast<const ScriptMemberExpression*>(&expression)
-                             : nullptr;
-    const ScriptExpression* variable = member ? member->GetObject() : &expression;
-    if (variable->GetKind() == K::Variable) {
-        ScriptKeyList keys;
-        ScriptPlace place;
-        if (variable->Resolve(*this, keys, place) && place.slot && place.slot->IsObject() && !place.keepShared) {
-            makeOwn(*place.slot);
-            ScriptObjectBase* object = place.slot->GetObject();
-            if (member && object->IsValueLike())
-                if (ScriptValue* slot = object->GetMemberSlot(member->GetCode(), member->GetName(), false);
-                    slot && slot->IsObject())
-                    makeOwn(*slot);
+    auto ownSlot = [&](auto& self, const ScriptExpression& e) -> ScriptValue* {
+        const int kind = e.GetKind();
+        if (kind == K::Variable || kind == K::This) {
+            ScriptKeyList keys;
+            ScriptPlace place;
+            if (!e.Resolve(*this, keys, place) || !place.slot || !place.slot->IsObject())
+                return nullptr;
+            if (!place.keepShared)
+                makeOwn(*place.slot);
+            return place.slot;
         }
-    }
+        if (kind != K::MemberAccess)
+            return nullptr;
+        const auto& member = static_cast<const ScriptMemberExpression&>(e);
+        ScriptValue* parent = self(self, *member.GetObject());
+        if (!parent || !parent->GetObject()->IsValueLike())
+            return nullptr;
+        ScriptValue* slot = parent->GetObject()->GetMemberSlot(member.GetCode(), member.GetName(), false);
+        if (!slot || !slot->IsObject())
+            return nullptr;
+        makeOwn(*slot);
+        return slot;
+    };
+    ownSlot(ownSlot, expression);
     return expression.Evaluate(*this);
 }
 
