@@ -431,7 +431,8 @@ bool WriteNodeListElement(const V8ObjectRecord* record, uint32_t index, v8::Loca
 }
 
 void SetElementCallback(uint32_t index, v8::Local<v8::Value> value, const v8::PropertyCallbackInfo<v8::Value>& info) {
-    if (index < kMaxScriptElements && WriteNodeListElement(V8EngineWrapper::UnrefreshedRecordOf(info.This()), index, value)) {
+    if (index < kMaxScriptElements &&
+        WriteNodeListElement(V8EngineWrapper::UnrefreshedRecordOf(info.This()), index, value)) {
         info.GetReturnValue().Set(value);
         return;
     }
