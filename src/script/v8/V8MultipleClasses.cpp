@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/abstract/ScriptBase.h"
 #include "core/fields/CreateField.h"
 #include "core/fields/FieldCodes.h"
 #include "core/fields/MFDouble.h"
@@ -398,7 +399,51 @@ void GetElement(uint32_t index, const v8::PropertyCallbackInfo<v8::Value>& info)
     info.GetReturnValue().Set(ElementToV8(*record->engine, record->value, index));
 }
 
+// An element written to a copy of a node's node list not taken yet, where the node takes its own field as a new
+// value: the element goes into the node's list itself, with the list's links and checks, and the list is handed
+// to the node, as the copy with the element written would have been, at the cost of one element. False, nothing
+// done, for other lists.
+bool WriteNodeListElement(const V8ObjectRecord* record, uint32_t index, v8::Local<v8::Value> value) {
+    if (!UnreadNodeList(record))
+        return false;
+    SPtr<NodeBase> node(record->value->writeBackNode);
+    const uint16_t fieldIndex = record->value->writeBackIndex;
+    const NodeData* data = node->GetNodeData();
+    const FieldData* entry = data ? data->GetEntry(fieldIndex) : nullptr;
+    if (!entry || !entry->TakesOwnValue())
+        return false;
+    // The changes other copies hold reach the node first, in the order they were made.
+    V8EngineWrapper::HandPendingWrites();
+    NodeBase* element = nullptr;
+    const bool isNode = V8NodeOf(value, element);
+    SPtr<NodeBase> keep(element);
+    auto* list = dynamic_cast<MFGenericNode*>(node->GetField(fieldIndex));
+    if (!list)
+        return true;
+    // Only a node is stored; a place past the end is still one delivery, as the grown copy would be.
+    if (!isNode && index < list->GetCount())
+        return true;
+    // The views held of the places the write or the node's answer to it change keep their node.
+    V8HeldPlacesWatch held(*node, fieldIndex, kNoFieldIndex);
+    if (isNode)
+        list->WriteElement(index, element);
+    // A Script's engine may take the one element alone.
+    auto* script = isNode ? dynamic_cast<ScriptBase*>(node.Get()) : nullptr;
+    if (script)
+        script->SetFieldElement(fieldIndex, list, index);
+    else
+        node->SetField(fieldIndex, list);
+    held.DetachChanged();
+    V8EngineWrapper::FieldsMayHaveChanged();
+    return true;
+}
+
 void SetElementCallback(uint32_t index, v8::Local<v8::Value> value, const v8::PropertyCallbackInfo<v8::Value>& info) {
+    if (index < kMaxScriptElements &&
+        WriteNodeListElement(V8EngineWrapper::UnrefreshedRecordOf(info.This()), index, value)) {
+        info.GetReturnValue().Set(value);
+        return;
+    }
     V8ObjectRecord* record = V8EngineWrapper::RecordOf(info.This());
     NodeField* field = MultipleFieldOf(record);
     if (!field)

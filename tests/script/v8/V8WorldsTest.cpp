@@ -271,14 +271,17 @@ template <class Run> size_t PeakHeapGrowth(Run run) {
     return peak > before ? peak - before : 0;
 }
 
-// Writing a node's list one element at a time through the node, a whole element or one component of it,
-// takes time in proportion to the list; another Script's list written so holds no copy of it per write.
+// Writing a node's list one element at a time through the node, a whole element or one component of it, a
+// group's child or a node of another Script's list, takes time in proportion to the list; another Script's
+// list written so holds no copy of it per write.
 TEST(V8Worlds, ListElementWritesGrowInProportion) {
     const worldload::WorldLoadReport report = RunV8World("list_element_writes_growth.wrl", 0.02, 60000);
     ASSERT_TRUE(report.loaded) << report.Format();
     const std::string text = report.Format();
     EXPECT_THAT(text, ::testing::ContainsRegex("sizes [0-9]+ 8\n"));
-    scriptworlds::ExpectGrowthsInProportion(text, {"points x", "components x", "keys x"});
+    EXPECT_THAT(text, ::testing::ContainsRegex("held [0-9]+ 8 8\n"));
+    scriptworlds::ExpectGrowthsInProportion(text,
+                                            {"points x", "components x", "keys x", "children x", "script nodes x"});
     EXPECT_EQ(report.warningCount, 0u) << text;
     worldload::WorldLoadReport memory;
     const size_t grown = PeakHeapGrowth([&] { memory = RunV8World("list_element_writes_memory.wrl", 0.02, 60000); });
