@@ -140,6 +140,20 @@ bool SameComponent(double a, double b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+// Whether two values read as the same numbers, NaN matching NaN; a place of -1 reads a single value.
+bool SameComponents(const NodeField& first, int64_t firstPlace, int firstCode, const NodeField& second,
+                    int64_t secondPlace, int secondCode) {
+    double a[16], b[16];
+    int aCount = 0, bCount = 0;
+    if (!ReadComponents(const_cast<NodeField*>(&first), firstPlace, firstCode, a, aCount) ||
+        !ReadComponents(const_cast<NodeField*>(&second), secondPlace, secondCode, b, bCount) || aCount != bCount)
+        return false;
+    for (int c = 0; c < aCount; ++c)
+        if (!SameComponent(a[c], b[c]))
+            return false;
+    return true;
+}
+
 bool PlaceChanges(const NodeField& before, const NodeField& after, uint64_t place) {
     if (!StillHolds(before, place))
         return false;
@@ -154,17 +168,9 @@ bool PlaceChanges(const NodeField& before, const NodeField& after, uint64_t plac
     if (code == FieldCode::MFImage)
         return !SameImage(static_cast<const MF<PixelImage>&>(before).GetValue()[i],
                           static_cast<const MF<PixelImage>&>(after).GetValue()[i]);
-    double was[16], now[16];
-    int wasCount = 0, nowCount = 0;
     const int elementCode = code - FieldCode::MultipleOffset;
-    if (!ReadComponents(const_cast<NodeField*>(&before), static_cast<int64_t>(place), elementCode, was, wasCount) ||
-        !ReadComponents(const_cast<NodeField*>(&after), static_cast<int64_t>(place), elementCode, now, nowCount) ||
-        wasCount != nowCount)
-        return true;
-    for (int c = 0; c < wasCount; ++c)
-        if (!SameComponent(was[c], now[c]))
-            return true;
-    return false;
+    return !SameComponents(before, static_cast<int64_t>(place), elementCode, after, static_cast<int64_t>(place),
+                           elementCode);
 }
 
 template <class T> Store StoreIfChanged(T& slot, const T& value) {
@@ -733,18 +739,8 @@ void V8HeldPlacesWatch::DetachChanged() {
                 return was.field->GetType() != FieldCode::SFImage ||
                        !SameImage(static_cast<const SF<PixelImage>&>(*was.field).GetValue(),
                                   static_cast<const MF<PixelImage>&>(*list).GetValue()[static_cast<size_t>(place)]);
-            double before[16], now[16];
-            int beforeCount = 0, nowCount = 0;
-            const int elementCode = code - FieldCode::MultipleOffset;
-            if (!ReadComponents(was.field.get(), -1, was.field->GetType(), before, beforeCount) ||
-                !ReadComponents(const_cast<NodeField*>(list), static_cast<int64_t>(place), elementCode, now,
-                                nowCount) ||
-                beforeCount != nowCount)
-                return true;
-            for (int c = 0; c < beforeCount; ++c)
-                if (!SameComponent(before[c], now[c]))
-                    return true;
-            return false;
+            return !SameComponents(*was.field, -1, was.field->GetType(), *list, static_cast<int64_t>(place),
+                                   code - FieldCode::MultipleOffset);
         };
         std::vector<uint64_t> kept;
         kept.reserve(places.elements.size());
