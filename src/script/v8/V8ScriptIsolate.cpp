@@ -283,13 +283,15 @@ void V8ScriptIsolate::_AfterCollection(v8::Isolate* isolate, v8::GCType type, v8
 // V8 starts its next full collection only once the heap has grown by a factor of the heap it last saw, up to
 // four times over, and a heap left by a stopped script makes that far above the cap. A running script that
 // takes the heap well past the scripts' share since the last full collection has one soon: asked for through
-// an interrupt, as V8 cannot collect inside its own collection. Half the share past it at first; twice as far
-// after each asked collection that found the scripts within their share (a script that keeps much of its
-// share and lets go of much more would otherwise have one again and again), up to four times the share,
-// and half the share again once a collection finds the share passed.
+// an interrupt, as V8 cannot collect inside its own collection. Half the share past it at first; after each
+// asked collection that found the scripts within their share (a script that keeps much of its share and lets
+// go of much more would otherwise have one again and again) the part that comes of the cap doubles, up to four
+// times the cap, and half the share again once a collection finds the share passed. The idle contexts' room
+// is not doubled: a greedy script among thousands of them would reach gigabytes before the next check.
 void V8ScriptIsolate::_AfterScavenge(size_t used) {
     const size_t share = _ScriptsShare();
-    const size_t margin = share / 2 << m_collectionsAskedInVain;
+    const size_t halfCap = (m_heapMegabytes << 20) / 2;
+    const size_t margin = share / 2 + ((halfCap << m_collectionsAskedInVain) - halfCap);
     if (m_fullCollectionAsked || !Running() || used <= std::max(share, m_usedAfterFullCollection) + margin)
         return;
     m_fullCollectionAsked = true;

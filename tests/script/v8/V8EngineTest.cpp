@@ -577,6 +577,32 @@ TEST_F(V8EngineTest, GarbageWithinTheCapIsCollectedInFullNoMoreOftenThanUnderALa
     EXPECT_LE(underSmall, 2 * underLarge + 2) << underLarge << " under the larger cap";
 }
 
+// The idle scripts' room in the share is no reason to wait longer for a full collection: a script among many
+// of them that alternates much garbage with ever more kept objects passes the share some two hundred rounds of
+// garbage in and is stopped within twenty more; waiting for five times the share past it took thirty and more.
+TEST_F(V8EngineTest, AScriptAlternatingGarbageAndKeptDataAmongManyIdleScriptsIsStoppedSoon) {
+    V8ScriptLimits limits;
+    limits.maxHeapMegabytes = 12;
+    limits.maxRunSeconds = 120;
+    std::vector<SPtr<OScriptBase>> idle;
+    for (int i = 0; i < 800; ++i) {
+        idle.push_back(Engine("function initialize() {}", {}, limits));
+        ASSERT_TRUE(idle.back() && idle.back()->Initialize()) << Log();
+    }
+    SPtr<OScriptBase> greedy = Engine(
+        "function initialize() { var kept = [], last = null, rounds = 0;\n"
+        "  for (;;) { for (var round = 0; round < 30; ++round) { var list = [];\n"
+        "      for (var i = 0; i < 100000; ++i) list.push({n: i, t: 'y' + i});\n"
+        "      last = list; if (++rounds % 10 == 0) print('round', rounds); }\n"
+        "    for (var i = 0; i < 200000; ++i) kept.push({n: i, t: 'k' + i}); } }",
+        {}, limits);
+    ASSERT_TRUE(greedy);
+    EXPECT_FALSE(greedy->Initialize());
+    const std::string log = Log();
+    EXPECT_EQ(log.find("round 230\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(StoppedForMemory(limits)), std::string::npos) << log;
+}
+
 // loadURL and loadURLString keep the own interpreter's policy: no local file is handed to the desktop or read
 // as text, and only a target of "_self" or "standalone" (key in lower case) loads a new world.
 TEST_F(V8EngineTest, LoadUrlFollowsTheOwnInterpretersPolicy) {
