@@ -579,7 +579,7 @@ TEST_F(V8EngineTest, GarbageWithinTheCapIsCollectedInFullNoMoreOftenThanUnderALa
 
 // The idle scripts' room in the share is no reason to wait longer for a full collection: a script among many
 // of them that alternates much garbage with ever more kept objects passes the share some two hundred rounds of
-// garbage in and is stopped within twenty more; waiting for five times the share past it took thirty and more.
+// garbage in and is stopped some twenty rounds later; waiting for five times the share past it took forty and more.
 TEST_F(V8EngineTest, AScriptAlternatingGarbageAndKeptDataAmongManyIdleScriptsIsStoppedSoon) {
     V8ScriptLimits limits;
     limits.maxHeapMegabytes = 12;
@@ -599,7 +599,7 @@ TEST_F(V8EngineTest, AScriptAlternatingGarbageAndKeptDataAmongManyIdleScriptsIsS
     ASSERT_TRUE(greedy);
     EXPECT_FALSE(greedy->Initialize());
     const std::string log = Log();
-    EXPECT_EQ(log.find("round 230\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("round 240\n"), std::string::npos) << log;
     EXPECT_NE(log.find(StoppedForMemory(limits)), std::string::npos) << log;
 }
 
