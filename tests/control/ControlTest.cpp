@@ -602,4 +602,28 @@ TEST(ControlPropertyPage, TheDialogsOkAppliesTheField) {
     EXPECT_EQ(control->GetOpenUrl(), "new.wrl") << "the control opens the applied Url when its window is made";
 }
 
+// A new frame rate asked while the world runs re-arms the host's timer with its period.
+TEST(ControlWindow, ANewFrameRateReachesTheHostsTimer) {
+    UserFolders folders;
+    auto library = OpenControlLibrary();
+    ASSERT_TRUE(library);
+    HostWindow window;
+    if (!window.Create(160, 120))
+        GTEST_SKIP() << "no display";
+    com::ComPtr<IEmbeddedControl> control;
+    ASSERT_EQ(library->CreateControl(control), com::S_OK);
+    com::ComPtr<Site> site = com::MakeObject<Site>();
+    site->pageUrl = Widen("file://" + std::string(KELVRA_TEST_DATA_DIR) + "/control/page.html");
+    control->SetClientSite(site.Get());
+    com::ComPtr<PropertyBag> bag = com::MakeObject<PropertyBag>();
+    bag->values[u"SRC"] = com::Variant::FromText(u"framerate.wrl");
+    ASSERT_EQ(control->Load(bag.Get()), com::S_OK);
+    ASSERT_EQ(control->CreateInWindow(window.Id(), window.Width(), window.Height()), com::S_OK);
+    EXPECT_TRUE(window.PumpUntil(*control.Get(), *site.Get(), std::chrono::seconds(60),
+                                 [&] { return site->timers.count(1) && site->timers[1] == 40u; }))
+        << "timer period " << (site->timers.count(1) ? site->timers[1] : 0u);
+    EXPECT_EQ(control->DestroyWindow(), com::S_OK);
+    EXPECT_EQ(site->timers.count(1), 0u);
+}
+
 } // namespace
