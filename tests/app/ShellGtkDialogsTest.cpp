@@ -382,6 +382,38 @@ TEST(ShellGtkDialogs, EscapeClosesOnlyOpenLocation) {
     }
 }
 
+// The information dialogs close with one OK button.
+TEST(ShellGtkDialogs, TheInformationDialogsCloseWithOK) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    const std::pair<int, std::string> dialogs[] = {
+        {kCmdAbout, "About Kelvra Player"},
+        {kCmdWorldInfo, "World Information"},
+        {kCmdSystemInfo, "System Information"},
+    };
+    for (const auto& [command, caption] : dialogs) {
+        std::vector<std::string> labels;
+        DialogResponder responder(caption, [&labels](GtkDialog* dialog) {
+            std::vector<GtkWidget*> buttons;
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_BUTTON(w); }, buttons);
+            for (GtkWidget* button : buttons)
+                if (gtk_dialog_get_response_for_widget(dialog, button) != GTK_RESPONSE_NONE)
+                    labels.push_back(gtk_button_get_label(GTK_BUTTON(button)) ? gtk_button_get_label(GTK_BUTTON(button)) : "");
+            gtk_dialog_response(dialog, GTK_RESPONSE_OK);
+        });
+        const guint guard = g_timeout_add(3000, [](gpointer) -> gboolean {
+            platform::CloseModalWindows();
+            return G_SOURCE_CONTINUE;
+        }, nullptr);
+        p.window->OnCommand(command);
+        g_source_remove(guard);
+        ASSERT_TRUE(responder.Answered()) << caption;
+        EXPECT_EQ(labels, std::vector<std::string>{"_OK"}) << caption;
+    }
+}
+
 // Inside a host's page the speed and information dialogs carry the program's name before their caption.
 // The About box opens with its OK button in the keyboard's hands: Enter closes it and opens no link.
 TEST(ShellGtkDialogs, EnterClosesTheAboutBoxWithoutOpeningALink) {

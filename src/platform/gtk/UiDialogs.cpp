@@ -322,7 +322,7 @@ bool AskText(void* parent, const std::string& title, const std::string& prompt, 
 void ShowTextDialog(void* parent, const std::string& title, const std::string& text) {
     if (!InitializeUi())
         return;
-    GtkWidget* dialog = NewDialog(parent, title, false, "_Close");
+    GtkWidget* dialog = NewDialog(parent, title, false, "_OK");
     gtk_window_set_default_size(GTK_WINDOW(dialog), 520, 400);
     CentreOverView(dialog);
     KeepOpenOnEscape(dialog);
