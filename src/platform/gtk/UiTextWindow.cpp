@@ -24,6 +24,13 @@ void OnTextButton(GtkButton* button, gpointer data) {
         state->clicked(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "kelvra-button")));
 }
 
+// Icons at 16 pixels whatever sizes the theme has.
+GtkWidget* SmallIcon(const std::string& iconName) {
+    GtkWidget* image = gtk_image_new_from_icon_name(iconName.c_str(), GTK_ICON_SIZE_MENU);
+    gtk_image_set_pixel_size(GTK_IMAGE(image), 16);
+    return image;
+}
+
 gboolean OnTextWindowDelete(GtkWidget* widget, GdkEvent*, gpointer) {
     gtk_widget_hide(widget);
     return TRUE;
@@ -64,7 +71,8 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title,
     gtk_container_add(GTK_CONTAINER(state.window), box);
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
     for (size_t i = 0; i < buttonIcons.size(); ++i) {
-        GtkWidget* button = gtk_button_new_from_icon_name(buttonIcons[i].c_str(), GTK_ICON_SIZE_MENU);
+        GtkWidget* button = gtk_button_new();
+        gtk_button_set_image(GTK_BUTTON(button), SmallIcon(buttonIcons[i]));
         g_object_set_data(G_OBJECT(button), "kelvra-button", GINT_TO_POINTER(static_cast<int>(i)));
         g_signal_connect(button, "clicked", G_CALLBACK(OnTextButton), &state);
         gtk_box_pack_start(GTK_BOX(row), button, FALSE, FALSE, 0);
@@ -133,8 +141,7 @@ void UiTextWindow::SetButtonTooltip(int button, const std::string& tooltip) {
 
 void UiTextWindow::SetButtonIcon(int button, const std::string& iconName) {
     if (button >= 0 && static_cast<size_t>(button) < m_state->buttons.size())
-        gtk_button_set_image(GTK_BUTTON(m_state->buttons[static_cast<size_t>(button)]),
-                             gtk_image_new_from_icon_name(iconName.c_str(), GTK_ICON_SIZE_MENU));
+        gtk_button_set_image(GTK_BUTTON(m_state->buttons[static_cast<size_t>(button)]), SmallIcon(iconName));
 }
 
 void UiTextWindow::CopyToClipboard(const std::string& text) {
