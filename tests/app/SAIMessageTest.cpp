@@ -203,10 +203,23 @@ TEST(SAIMessage, ScenesFromTextBecomeTheWorldAndTellBrowserListeners) {
     EXPECT_NE(s.registry->TakeLogText().find("Unable to parse \"this is no scene\" as valid VRML or X3D"),
               std::string::npos);
 
-    const std::string missing = KELVRA_TEST_DATA_DIR "/app/no-such-world.wrl";
-    EXPECT_EQ(Send(9, {s.app.get(), const_cast<std::string*>(&missing)}, {&scene}), kNotLoaded);
-    EXPECT_EQ(scene, reinterpret_cast<void*>(0x1));
-    EXPECT_NE(s.registry->TakeLogText().find("no-such-world.wrl"), std::string::npos);
+    // A URL that gives no scene is the readers' to report: the message adds no line of its own.
+    const std::filesystem::path broken =
+        std::filesystem::temp_directory_path() / ("kelvra-sai-broken-" + std::to_string(::getpid()) + ".wrl");
+    std::ofstream(broken) << "#VRML V2.0 utf8\nGroup {";
+    const std::pair<std::string, const char*> urls[] = {
+        {KELVRA_TEST_DATA_DIR "/app/no-such-world.wrl", nullptr},
+        {broken.string(), "VRMLParser: Error"},
+    };
+    for (const auto& [url, readerSays] : urls) {
+        EXPECT_EQ(Send(9, {s.app.get(), const_cast<std::string*>(&url)}, {&scene}), kNotLoaded) << url;
+        EXPECT_EQ(scene, reinterpret_cast<void*>(0x1));
+        const std::string log = s.registry->TakeLogText();
+        EXPECT_EQ(log.find("Unable to parse"), std::string::npos) << log;
+        if (readerSays)
+            EXPECT_NE(log.find(readerSays), std::string::npos) << log;
+    }
+    std::filesystem::remove(broken);
 
     // A scene made from text binds its own viewpoint and leaves the world's alone.
     core::ViewpointBase* shownBound = static_cast<core::RootNode*>(s.world)->GetRootScene().GetBoundViewpoint();
