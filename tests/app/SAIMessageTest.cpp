@@ -503,6 +503,47 @@ TEST(SAIMessage, ElementAccessorsFollowTheirListKind) {
         Send(52, {f->field, f == &points ? &pointEvents : f == &keys ? &keyEvents : &childEvents});
 }
 
+// A write of one element announces the field, then hands it to its node, whose handler may announce it
+// again: the page hears both. Out of range nothing changes and only the node's handler speaks.
+TEST(SAIMessage, AnElementWriteAnnouncesTheFieldAndHandsItToTheNode) {
+    Session s(KELVRA_TEST_DATA_DIR "/app/sai-lists.wrl");
+    Session::Field points = s.GetField(s.Named("POINTS"), "point");
+    Session::Field texts = s.GetField(s.Named("LINK"), "parameter");
+    PageObject pointEvents, textEvents;
+    Send(51, {&points.index, points.node, &points.index, points.node, &pointEvents, nullptr});
+    Send(51, {&texts.index, texts.node, &texts.index, texts.node, &textEvents, nullptr});
+    const core::Vec3<float> vector(4, 5, 6);
+    const std::string text = "c";
+    int32_t outside = 5;
+    EXPECT_EQ(Send(58, {points.field, &outside, &points.type, &points.access, &vector, points.node, &points.index}), kOk);
+    const size_t handlerEvents = pointEvents.calls.size();
+    struct Case {
+        const char* what;
+        Session::Field& field;
+        PageObject& events;
+        uint32_t message;
+        int32_t index;
+        const void* value;
+    };
+    const Case cases[] = {
+        {"a point written", points, pointEvents, 58, 1, &vector},
+        {"a text written", texts, textEvents, 58, 0, &text},
+        {"a text written past the end", texts, textEvents, 58, 4, &text},
+        {"a text inserted", texts, textEvents, 59, 1, &text},
+    };
+    for (const Case& c : cases) {
+        c.events.calls.clear();
+        int32_t index = c.index;
+        EXPECT_EQ(Send(c.message, {c.field.field, &index, &c.field.type, &c.field.access, const_cast<void*>(c.value),
+                                   c.field.node, &c.field.index}),
+                  kOk)
+            << c.what;
+        EXPECT_EQ(c.events.calls.size(), 1 + handlerEvents) << c.what;
+    }
+    Send(52, {points.field, &pointEvents});
+    Send(52, {texts.field, &textEvents});
+}
+
 TEST(SAIMessage, SceneMessagesNameCreateRouteAndPlaceNodes) {
     Session s;
     const std::string unknown = "NOPE";
