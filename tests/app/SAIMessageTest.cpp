@@ -1101,6 +1101,34 @@ TEST(SAIMessage, RemovingANamedNodeKeepsTheNodeAndItsName) {
     EXPECT_EQ(Send(29, {s.world, const_cast<std::string*>(&unknown)}), kOk);
 }
 
+// Any node of a scene is a context for its names; only a scene root has a root-node field to give.
+TEST(SAIMessage, ANodeOfTheSceneLooksNamesUpButHasNoRootNodes) {
+    Session s;
+    core::NodeBase* transform = s.Named("T");
+    ASSERT_NE(transform, nullptr);
+    const std::string name = "T", unknown = "NOPE";
+    core::NodeBase* found = nullptr;
+    EXPECT_EQ(Send(24, {transform, const_cast<std::string*>(&name)}, {&found}), kOk);
+    EXPECT_EQ(found, transform);
+    EXPECT_EQ(Send(24, {transform, const_cast<std::string*>(&unknown)}, {&found}), kNoNamedNode);
+    EXPECT_EQ(found, nullptr);
+
+    void* roots = reinterpret_cast<void*>(0x1);
+    void* second = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(Send(37, {transform}, {&roots, &second}), kOk);
+    EXPECT_EQ(roots, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(Send(37, {nullptr}, {&roots, &second}), kNoScene);
+
+    // Detaching by name works from the same context.
+    EXPECT_EQ(Send(37, {s.world}, {&roots, nullptr}), kOk);
+    int32_t mfNode = core::FieldCode::MFNode, before = 0, after = 0;
+    Send(60, {roots, &mfNode}, {&before});
+    EXPECT_EQ(Send(29, {transform, const_cast<std::string*>(&name)}), kOk);
+    Send(60, {roots, &mfNode}, {&after});
+    EXPECT_EQ(after, before - 1);
+}
+
 TEST(SAIMessage, RenamingANodeTakesItsOldNameAway) {
     Session s;
     core::NodeBase* transform = s.Named("T");
