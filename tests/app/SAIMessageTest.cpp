@@ -216,8 +216,9 @@ TEST(SAIMessage, ScenesFromTextBecomeTheWorldAndTellBrowserListeners) {
         EXPECT_EQ(scene, reinterpret_cast<void*>(0x1));
         const std::string log = s.registry->TakeLogText();
         EXPECT_EQ(log.find("Unable to parse"), std::string::npos) << log;
-        if (readerSays)
+        if (readerSays) {
             EXPECT_NE(log.find(readerSays), std::string::npos) << log;
+        }
     }
     std::filesystem::remove(broken);
 
