@@ -41,6 +41,10 @@ bool KelvraActiveXPlugin::Navigate(const std::string& url, const std::string& ta
     return systemOpener ? systemOpener(url) : m_control.OpenOnDesktop(url);
 }
 
+bool KelvraActiveXPlugin::SetWindowTimer(uint32_t id, uint32_t milliseconds) {
+    return m_control.SetSiteTimer(id, milliseconds);
+}
+
 void KelvraActiveXPlugin::SetSystemOpener(SystemOpener opener) {
     systemOpener = opener;
 }

@@ -19,6 +19,7 @@ public:
     ~KelvraActiveXPlugin() override;
 
     bool Navigate(const std::string& url, const std::string& targetFrame) override;
+    bool SetWindowTimer(uint32_t id, uint32_t milliseconds) override;
 
     // The desktop opener (the engine's, xdg-open); tests put their own in its place. Null restores it.
     static void SetSystemOpener(SystemOpener opener);

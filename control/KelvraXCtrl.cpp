@@ -348,6 +348,10 @@ bool KelvraXCtrl::NavigateThroughSite(const std::string& url, const std::string&
     return m_site && m_site->NavigateToUrl(core::ToWide(url), core::ToWide(targetFrame)) == com::S_OK;
 }
 
+bool KelvraXCtrl::SetSiteTimer(uint32_t id, uint32_t milliseconds) {
+    return m_site && m_site->SetTimer(id, milliseconds) == com::S_OK;
+}
+
 bool KelvraXCtrl::OpenOnDesktop(const std::string& url) const {
     if (!m_engine)
         return false;

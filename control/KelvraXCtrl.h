@@ -53,6 +53,8 @@ public:
 
     // The plug-in's way to the page: true when the embedding program followed the link.
     bool NavigateThroughSite(const std::string& url, const std::string& targetFrame);
+    // Runs the embedding program's timer on the control's window (0 ms stops it); false without a site.
+    bool SetSiteTimer(uint32_t id, uint32_t milliseconds);
     // The engine's desktop opener (xdg-open); false without an engine.
     bool OpenOnDesktop(const std::string& url) const;
     // Shows a text in the embedding program's status bar.

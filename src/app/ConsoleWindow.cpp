@@ -7,7 +7,9 @@ namespace core {
 
 namespace {
 
-enum ConsoleButton { kButtonCopy, kButtonClear, kButtonPause, kButtonClose };
+enum ConsoleButton { kButtonCopy, kButtonClear, kButtonPause };
+const char* const kScrollingIcon = "media-playback-pause";
+const char* const kPausedIcon = "media-playback-start";
 constexpr int kMinimumWidth = 300;
 constexpr int kMinimumHeight = 150;
 
@@ -24,7 +26,7 @@ void ConsoleWindow::Init() {}
 void ConsoleWindow::MakeWindow() {
     // Inside a host's page the caption says whose console it is.
     const std::string title = m_registry->GetPlugin() ? m_registry->GetDisplayName() + " Console" : "Console";
-    m_window = platform::UiTextWindow::Create(title, {"C_opy All", "C_lear", "_Pause", "_Close"}, [this](int button) {
+    m_window = platform::UiTextWindow::Create(title, {"edit-copy", "edit-clear", kScrollingIcon}, [this](int button) {
         switch (button) {
         case kButtonCopy:
             CopyAll();
@@ -32,11 +34,8 @@ void ConsoleWindow::MakeWindow() {
         case kButtonClear:
             Clear();
             break;
-        case kButtonPause:
-            SetPaused(!m_paused);
-            break;
         default:
-            Hide();
+            SetPaused(!m_paused);
             break;
         }
     });
@@ -111,7 +110,7 @@ void ConsoleWindow::Clear() {
 void ConsoleWindow::SetPaused(bool paused) {
     m_paused = paused;
     if (m_window) {
-        m_window->SetButtonLabel(kButtonPause, paused ? "_Resume" : "_Pause");
+        m_window->SetButtonIcon(kButtonPause, paused ? kPausedIcon : kScrollingIcon);
         m_window->SetFollowEnd(!paused);
     }
     // Lines kept while paused show with the next line logged, not at the resume.

@@ -17,6 +17,7 @@
 #include "app/WindowManager.h"
 #include "app/WindowMessages.h"
 #include "core/abstract/NavigationInfoBase.h"
+#include "core/module/PluginBase.h"
 #include "core/module/RenderEngineBase.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
@@ -303,9 +304,13 @@ void MainWindow::GetScreenSize(int& width, int& height) const {
 }
 
 void MainWindow::SetFrameTimer(int milliseconds, bool on) {
-    // Our own loop paces the frames of the stand-alone window; there is no host loop to drive.
-    (void)milliseconds;
     (void)on;
+    // Our own loop paces the frames of the stand-alone window; an embedded view is paced by its host's
+    // timer, which takes the new period in place of the old.
+    if (m_frame || milliseconds <= 0)
+        return;
+    if (PluginBase* host = m_registry->GetPlugin())
+        host->SetWindowTimer(kFrameTimerId, static_cast<uint32_t>(milliseconds));
 }
 
 void MainWindow::ProcessUIRequests() {

@@ -290,9 +290,9 @@ std::vector<UiMenuEntry> MenuModel::BuildPopup(const MenuState& state) const {
     for (int id : {kMenuNavigation, kMenuViewpoints})
         for (UiMenuEntry& entry : take(id, id == kMenuNavigation ? "&Navigation" : "&Viewpoints"))
             popup.push_back(std::move(entry));
+    // The popup's Fullscreen item is its own: a world's removal of Fullscreen takes the View menu's only.
     if (state.hasOwnWindow) {
-        if (!m_removed.count(kCmdFullScreen))
-            popup.push_back(MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter", true));
+        popup.push_back(MenuItemEntry(kCmdFullScreen, "&Fullscreen \tAlt+Enter", true));
     } else {
         for (int id : {kMenuTools, kMenuHelp})
             for (UiMenuEntry& entry : take(id, id == kMenuTools ? "&Tools" : "&Help"))

@@ -64,17 +64,18 @@ void ToolbarLayout::ResetToDefaults() {
 
 void ToolbarLayout::Load() {
     m_changed = false;
-    if (!m_registry || !m_registry->FindKey(kToolbarKey)) {
+    const Key* saved = m_registry ? m_registry->FindKey(kToolbarKey) : nullptr;
+    if (!saved) {
         ResetToDefaults();
         m_changed = false;
         return;
     }
     m_shown.clear();
-    for (int position = 0;; ++position) {
+    // Every text value of the key is a button, in the key's order; values of other types are skipped.
+    for (size_t i = 0; i < saved->GetValueCount(); ++i) {
         std::string label;
-        if (!m_registry->GetSetting(std::string(kToolbarKey) + "/toolbarElement" + std::to_string(position),
-                                    label))
-            break;
+        if (!GetRegistryValue(saved->GetValue(i), label))
+            continue;
         if (label == kToolbarSeparator) {
             m_shown.push_back(-1);
         } else if (const int index = FindToolbarButton(label); index >= 0) {

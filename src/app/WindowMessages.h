@@ -30,6 +30,9 @@ inline constexpr uint32_t kMsgMouseWheel = 0x020A;
 inline constexpr uint32_t kMsgMouseLeave = 0x02A3;
 inline constexpr uint32_t kMsgDropFiles = 0x0233;
 
+// The render window's frame timer.
+inline constexpr uint32_t kFrameTimerId = 1;
+
 // Virtual-key codes the shortcut table names.
 inline constexpr int kKeyReturn = 0x0D;
 inline constexpr int kKeyEscape = 0x1B;

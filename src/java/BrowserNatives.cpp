@@ -21,7 +21,6 @@
 #include "services/net/DownloadTimeLimit.h"
 #include "services/net/HttpAccess.h"
 #include "services/net/UrlInfo.h"
-#include "services/util/JavaRuntime.h"
 
 namespace core {
 
@@ -289,38 +288,31 @@ void JNICALL BrowserPrintln(JNIEnv* env, jclass, jint handle, jstring text) {
 
 } // namespace
 
-bool RegisterBrowserNatives(JNIEnv* env, Registry* registry) {
-    jclass type = FindJavaClass(env, "com.kelvra.sai.KelvraBrowser");
-    if (!type) {
-        if (registry)
-            registry->LogWarning("Unable to find class \"com.kelvra.sai.KelvraBrowser\": Make sure \"KelvraSAI.jar\" "
-                                 "is installed under " +
-                                 GetJavaHome() + "/lib/ext/");
-        return false;
-    }
-    const auto native = [&](const char* name, const char* signature, auto function) {
-        return RegisterJavaNative(env, type, name, signature, reinterpret_cast<void*>(function));
-    };
-    const bool ok =
-        native("_getName", "(I)Ljava/lang/String;", &BrowserName) &&
-        native("_getVersion", "(I)Ljava/lang/String;", &BrowserVersion) &&
-        native("_getCurrentSpeed", "(I)F", &BrowserSpeed) &&
-        native("_getCurrentFrameRate", "(I)F", &BrowserFrameRate) && RegisterBrowserInfoNatives(env, type) &&
-        native("_getExecutionContext", "(I)Ljava/lang/Object;", &BrowserExecutionContext) &&
-        native("_replaceWorld", "(II)V", &SaiBrowserReplaceWorld) &&
-        native("_loadURL", "(I[Ljava/lang/String;[Ljava/lang/String;)V", &SaiBrowserLoadUrl) &&
-        native("_setDescription", "(ILjava/lang/String;)V", &BrowserDescription) &&
-        native("_createX3DFromString", "(ILjava/lang/String;)Ljava/lang/Object;", &BrowserSceneFromString) &&
-        native("_createX3DFromURL", "(I[Ljava/lang/String;)Ljava/lang/Object;", &SaiBrowserSceneFromUrl) &&
-        native("_beginUpdate", "(I)V", &SaiBrowserBeginUpdate) && native("_endUpdate", "(I)V", &SaiBrowserEndUpdate) &&
-        native("_nextViewpoint", "(I)V", &SaiBrowserStepViewpoint<ViewpointStep::Next>) &&
-        native("_previousViewpoint", "(I)V", &SaiBrowserStepViewpoint<ViewpointStep::Previous>) &&
-        native("_firstViewpoint", "(I)V", &SaiBrowserStepViewpoint<ViewpointStep::First>) &&
-        native("_lastViewpoint", "(I)V", &SaiBrowserStepViewpoint<ViewpointStep::Last>) &&
-        native("_print", "(ILjava/lang/String;)V", &BrowserPrint) &&
-        native("_println", "(ILjava/lang/String;)V", &BrowserPrintln);
-    env->DeleteLocalRef(type);
-    return ok;
+void AddBrowserNatives(JavaClassNatives& classes) {
+    std::vector<JavaNativeEntry> natives = {
+        {"_getName", "(I)Ljava/lang/String;", NativeFunction(&BrowserName)},
+        {"_getVersion", "(I)Ljava/lang/String;", NativeFunction(&BrowserVersion)},
+        {"_getCurrentSpeed", "(I)F", NativeFunction(&BrowserSpeed)},
+        {"_getCurrentFrameRate", "(I)F", NativeFunction(&BrowserFrameRate)}};
+    for (JavaNativeEntry& entry : BrowserInfoNatives())
+        natives.push_back(std::move(entry));
+    const JavaNativeEntry rest[] = {
+        {"_getExecutionContext", "(I)Ljava/lang/Object;", NativeFunction(&BrowserExecutionContext)},
+        {"_replaceWorld", "(II)V", NativeFunction(&SaiBrowserReplaceWorld)},
+        {"_loadURL", "(I[Ljava/lang/String;[Ljava/lang/String;)V", NativeFunction(&SaiBrowserLoadUrl)},
+        {"_setDescription", "(ILjava/lang/String;)V", NativeFunction(&BrowserDescription)},
+        {"_createX3DFromString", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&BrowserSceneFromString)},
+        {"_createX3DFromURL", "(I[Ljava/lang/String;)Ljava/lang/Object;", NativeFunction(&SaiBrowserSceneFromUrl)},
+        {"_beginUpdate", "(I)V", NativeFunction(&SaiBrowserBeginUpdate)},
+        {"_endUpdate", "(I)V", NativeFunction(&SaiBrowserEndUpdate)},
+        {"_nextViewpoint", "(I)V", NativeFunction(&SaiBrowserStepViewpoint<ViewpointStep::Next>)},
+        {"_previousViewpoint", "(I)V", NativeFunction(&SaiBrowserStepViewpoint<ViewpointStep::Previous>)},
+        {"_firstViewpoint", "(I)V", NativeFunction(&SaiBrowserStepViewpoint<ViewpointStep::First>)},
+        {"_lastViewpoint", "(I)V", NativeFunction(&SaiBrowserStepViewpoint<ViewpointStep::Last>)},
+        {"_print", "(ILjava/lang/String;)V", NativeFunction(&BrowserPrint)},
+        {"_println", "(ILjava/lang/String;)V", NativeFunction(&BrowserPrintln)}};
+    natives.insert(natives.end(), std::begin(rest), std::end(rest));
+    classes.emplace_back("com.kelvra.sai.KelvraBrowser", std::move(natives));
 }
 
 } // namespace core

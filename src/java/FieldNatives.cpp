@@ -368,83 +368,64 @@ void JNICALL NodeFieldSet(JNIEnv* env, jclass, jint handle, jint nodeHandle) {
         node->AddParent(field);
 }
 
-template <class Fn>
-bool FieldNative(JNIEnv* env, jclass type, const char* name, const char* signature, Fn function) {
-    return RegisterJavaNative(env, type, name, signature, reinterpret_cast<void*>(function));
+// A value class's natives: its value read and written whole.
+void AddValueNatives(JavaClassNatives& classes, const char* className, const char* getSignature, void* get,
+                     const char* setSignature, void* set) {
+    classes.emplace_back(className,
+                         std::vector<JavaNativeEntry>{{"_getValue", getSignature, get}, {"_setValue", setSignature, set}});
 }
 
-bool RegisterValueNatives(JNIEnv* env, const char* className, const char* getSignature, void* get,
-                          const char* setSignature, void* set) {
-    jclass type = FindJavaClass(env, className);
-    const bool ok = type && RegisterJavaNative(env, type, "_getValue", getSignature, get) &&
-                    RegisterJavaNative(env, type, "_setValue", setSignature, set);
-    if (type)
-        env->DeleteLocalRef(type);
-    return ok;
-}
-
-template <class F, class J> bool RegisterComponentValue(JNIEnv* env, const char* className) {
+template <class F, class J> void AddComponentValue(JavaClassNatives& classes, const char* className) {
     const std::string signature = std::string("(I[") + JavaArrayKind<J>::kLetter + ")V";
-    return RegisterValueNatives(env, className, signature.c_str(),
-                                reinterpret_cast<void*>(&ComponentValue<F, J>::Get), signature.c_str(),
-                                reinterpret_cast<void*>(&ComponentValue<F, J>::Set));
-}
-
-bool RegisterImageNatives(JNIEnv* env) {
-    jclass type = FindJavaClass(env, "com.kelvra.sai.OSFImage");
-    const bool ok = type && FieldNative(env, type, "_getComponents", "(I)I", &ImageComponents) &&
-                    FieldNative(env, type, "_getHeight", "(I)I", &ImageHeight) &&
-                    FieldNative(env, type, "_getPixels", "(I[I)V", &ImagePixels) &&
-                    FieldNative(env, type, "_getWidth", "(I)I", &ImageWidth) &&
-                    FieldNative(env, type, "_setValue", "(IIII[I)V", &ImageSet);
-    if (type)
-        env->DeleteLocalRef(type);
-    return ok;
+    AddValueNatives(classes, className, signature.c_str(), NativeFunction(&ComponentValue<F, J>::Get),
+                    signature.c_str(), NativeFunction(&ComponentValue<F, J>::Set));
 }
 
 } // namespace
 
-bool RegisterFieldNatives(JNIEnv* env) {
-    jclass field = FindJavaClass(env, "com.kelvra.sai.OField");
-    const bool base =
-        field && FieldNative(env, field, "_getName", "(I)Ljava/lang/String;", &FieldGetName) &&
-        FieldNative(env, field, "_getType", "(I)I", &FieldGetType) &&
-        FieldNative(env, field, "_isReadable", "(I)Z", &FieldIsReadable) &&
-        FieldNative(env, field, "_isWritable", "(I)Z", &FieldIsWritable) &&
-        FieldNative(env, field, "_getDefinition", "(I)Ljava/lang/Object;", &FieldGetDefinition) &&
-        FieldNative(env, field, "_dispose", "(I)V", &FieldDispose) &&
-        FieldNative(env, field, "_addFieldEventListener", "(ILjava/lang/Object;)V", &FieldAddListener) &&
-        FieldNative(env, field, "_removeFieldEventListener", "(ILjava/lang/Object;)V", &FieldRemoveListener);
-    if (field)
-        env->DeleteLocalRef(field);
-    const auto fn = [](auto function) { return reinterpret_cast<void*>(function); };
-    return base &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFBool", "(I)Z", fn(&BoolGet), "(IZ)V", fn(&BoolSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFInt32", "(I)I", fn(&Int32Get), "(II)V",
-                                fn(&Int32Set)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFFloat", "(I)F", fn(&FloatGet), "(IF)V",
-                                fn(&FloatSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFTime", "(I)D", fn(&TimeGet), "(ID)V", fn(&TimeSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFDouble", "(I)D", fn(&DoubleGet), "(ID)V",
-                                fn(&DoubleSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFString", "(I)Ljava/lang/String;", fn(&StringGet),
-                                "(ILjava/lang/String;)V", fn(&StringSet)) &&
-           RegisterValueNatives(env, "com.kelvra.sai.OSFNode", "(I)Ljava/lang/Object;", fn(&NodeFieldGet),
-                                "(II)V", fn(&NodeFieldSet)) &&
-           RegisterComponentValue<SF<Vec2<float>>, jfloat>(env, "com.kelvra.sai.OSFVec2f") &&
-           RegisterComponentValue<SF<Vec3<float>>, jfloat>(env, "com.kelvra.sai.OSFVec3f") &&
-           RegisterComponentValue<SF<Vec4<float>>, jfloat>(env, "com.kelvra.sai.OSFVec4f") &&
-           RegisterComponentValue<SF<Color3<float>>, jfloat>(env, "com.kelvra.sai.OSFColor") &&
-           RegisterComponentValue<SF<Color4<float>>, jfloat>(env, "com.kelvra.sai.OSFColorRGBA") &&
-           RegisterComponentValue<SF<Rotation4<float>>, jfloat>(env, "com.kelvra.sai.OSFRotation") &&
-           RegisterComponentValue<SF<Matrix3<float>>, jfloat>(env, "com.kelvra.sai.OSFMatrix3f") &&
-           RegisterComponentValue<SF<Matrix4<float>>, jfloat>(env, "com.kelvra.sai.OSFMatrix4f") &&
-           RegisterComponentValue<SF<Vec2<double>>, jdouble>(env, "com.kelvra.sai.OSFVec2d") &&
-           RegisterComponentValue<SF<Vec3<double>>, jdouble>(env, "com.kelvra.sai.OSFVec3d") &&
-           RegisterComponentValue<SF<Vec4<double>>, jdouble>(env, "com.kelvra.sai.OSFVec4d") &&
-           RegisterComponentValue<SF<Matrix3<double>>, jdouble>(env, "com.kelvra.sai.OSFMatrix3d") &&
-           RegisterComponentValue<SF<Matrix4<double>>, jdouble>(env, "com.kelvra.sai.OSFMatrix4d") &&
-           RegisterImageNatives(env);
+void AddFieldNatives(JavaClassNatives& classes) {
+    classes.emplace_back(
+        "com.kelvra.sai.OField",
+        std::vector<JavaNativeEntry>{
+            {"_getName", "(I)Ljava/lang/String;", NativeFunction(&FieldGetName)},
+            {"_getType", "(I)I", NativeFunction(&FieldGetType)},
+            {"_isReadable", "(I)Z", NativeFunction(&FieldIsReadable)},
+            {"_isWritable", "(I)Z", NativeFunction(&FieldIsWritable)},
+            {"_getDefinition", "(I)Ljava/lang/Object;", NativeFunction(&FieldGetDefinition)},
+            {"_dispose", "(I)V", NativeFunction(&FieldDispose)},
+            {"_addFieldEventListener", "(ILjava/lang/Object;)V", NativeFunction(&FieldAddListener)},
+            {"_removeFieldEventListener", "(ILjava/lang/Object;)V", NativeFunction(&FieldRemoveListener)}});
+    AddValueNatives(classes, "com.kelvra.sai.OSFBool", "(I)Z", NativeFunction(&BoolGet), "(IZ)V", NativeFunction(&BoolSet));
+    AddValueNatives(classes, "com.kelvra.sai.OSFInt32", "(I)I", NativeFunction(&Int32Get), "(II)V",
+                    NativeFunction(&Int32Set));
+    AddValueNatives(classes, "com.kelvra.sai.OSFFloat", "(I)F", NativeFunction(&FloatGet), "(IF)V",
+                    NativeFunction(&FloatSet));
+    AddValueNatives(classes, "com.kelvra.sai.OSFTime", "(I)D", NativeFunction(&TimeGet), "(ID)V", NativeFunction(&TimeSet));
+    AddValueNatives(classes, "com.kelvra.sai.OSFDouble", "(I)D", NativeFunction(&DoubleGet), "(ID)V",
+                    NativeFunction(&DoubleSet));
+    AddValueNatives(classes, "com.kelvra.sai.OSFString", "(I)Ljava/lang/String;", NativeFunction(&StringGet),
+                    "(ILjava/lang/String;)V", NativeFunction(&StringSet));
+    AddValueNatives(classes, "com.kelvra.sai.OSFNode", "(I)Ljava/lang/Object;", NativeFunction(&NodeFieldGet), "(II)V",
+                    NativeFunction(&NodeFieldSet));
+    AddComponentValue<SF<Vec2<float>>, jfloat>(classes, "com.kelvra.sai.OSFVec2f");
+    AddComponentValue<SF<Vec3<float>>, jfloat>(classes, "com.kelvra.sai.OSFVec3f");
+    AddComponentValue<SF<Vec4<float>>, jfloat>(classes, "com.kelvra.sai.OSFVec4f");
+    AddComponentValue<SF<Color3<float>>, jfloat>(classes, "com.kelvra.sai.OSFColor");
+    AddComponentValue<SF<Color4<float>>, jfloat>(classes, "com.kelvra.sai.OSFColorRGBA");
+    AddComponentValue<SF<Rotation4<float>>, jfloat>(classes, "com.kelvra.sai.OSFRotation");
+    AddComponentValue<SF<Matrix3<float>>, jfloat>(classes, "com.kelvra.sai.OSFMatrix3f");
+    AddComponentValue<SF<Matrix4<float>>, jfloat>(classes, "com.kelvra.sai.OSFMatrix4f");
+    AddComponentValue<SF<Vec2<double>>, jdouble>(classes, "com.kelvra.sai.OSFVec2d");
+    AddComponentValue<SF<Vec3<double>>, jdouble>(classes, "com.kelvra.sai.OSFVec3d");
+    AddComponentValue<SF<Vec4<double>>, jdouble>(classes, "com.kelvra.sai.OSFVec4d");
+    AddComponentValue<SF<Matrix3<double>>, jdouble>(classes, "com.kelvra.sai.OSFMatrix3d");
+    AddComponentValue<SF<Matrix4<double>>, jdouble>(classes, "com.kelvra.sai.OSFMatrix4d");
+    classes.emplace_back("com.kelvra.sai.OSFImage",
+                         std::vector<JavaNativeEntry>{{"_getComponents", "(I)I", NativeFunction(&ImageComponents)},
+                                                      {"_getHeight", "(I)I", NativeFunction(&ImageHeight)},
+                                                      {"_getPixels", "(I[I)V", NativeFunction(&ImagePixels)},
+                                                      {"_getWidth", "(I)I", NativeFunction(&ImageWidth)},
+                                                      {"_setValue", "(IIII[I)V", NativeFunction(&ImageSet)}});
 }
 
 } // namespace core

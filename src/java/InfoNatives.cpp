@@ -393,21 +393,15 @@ jobject NewFieldDefinitionObject(JNIEnv* env, const std::string& name, int acces
         AddPeer(new OFieldDefinitionPeer(name, ToJavaAccessType(accessCode), ToJavaFieldType(typeCode))));
 }
 
-bool RegisterBrowserInfoNatives(JNIEnv* env, jclass browser) {
-    return RegisterJavaNative(env, browser, "_getSupportedProfiles", "(I)[Ljava/lang/Object;",
-                              NativeFunction(&BrowserProfiles)) &&
-           RegisterJavaNative(env, browser, "_getProfile", "(ILjava/lang/String;)Ljava/lang/Object;",
-                              NativeFunction(&BrowserProfile)) &&
-           RegisterJavaNative(env, browser, "_getSupportedComponents", "(I)[Ljava/lang/Object;",
-                              NativeFunction(&BrowserComponents)) &&
-           RegisterJavaNative(env, browser, "_getComponent", "(ILjava/lang/String;I)Ljava/lang/Object;",
-                              NativeFunction(&BrowserComponent));
+std::vector<JavaNativeEntry> BrowserInfoNatives() {
+    return {{"_getSupportedProfiles", "(I)[Ljava/lang/Object;", NativeFunction(&BrowserProfiles)},
+            {"_getProfile", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&BrowserProfile)},
+            {"_getSupportedComponents", "(I)[Ljava/lang/Object;", NativeFunction(&BrowserComponents)},
+            {"_getComponent", "(ILjava/lang/String;I)Ljava/lang/Object;", NativeFunction(&BrowserComponent)}};
 }
 
-bool RegisterInfoNatives(JNIEnv* env) {
-    return RegisterClassNatives(
-        env,
-        JavaClassNatives{
+void AddInfoNatives(JavaClassNatives& classes) {
+    const JavaClassNatives own{
             {"com.kelvra.sai.ODescription", {{"_dispose", "(I)V", NativeFunction(&DisposeDescription)}}},
             {"com.kelvra.sai.OComponentInfo",
              {{"_getName", "(I)Ljava/lang/String;", NativeFunction(&ComponentName)},
@@ -420,7 +414,8 @@ bool RegisterInfoNatives(JNIEnv* env) {
              {{"_getAccessType", "(I)I", NativeFunction(&DefinitionAccess)},
               {"_getFieldType", "(I)I", NativeFunction(&DefinitionType)},
               {"_getFieldTypeString", "(I)Ljava/lang/String;", NativeFunction(&DefinitionTypeName)},
-              {"_getName", "(I)Ljava/lang/String;", NativeFunction(&DefinitionName)}}}});
+              {"_getName", "(I)Ljava/lang/String;", NativeFunction(&DefinitionName)}}}};
+    classes.insert(classes.end(), own.begin(), own.end());
 }
 
 std::vector<JavaNativeEntry> SceneInfoNatives() {

@@ -82,7 +82,7 @@ bool JVMConnection::Connect() {
         options[0].optionString = classPath.data();
         options[1].optionString = const_cast<char*>("-Xrs");
         JavaVMInitArgs arguments{};
-        arguments.version = JNI_VERSION_1_8;
+        arguments.version = JNI_VERSION_1_4;
         arguments.nOptions = static_cast<jint>(options.size());
         arguments.options = options.data();
         arguments.ignoreUnrecognized = JNI_TRUE;

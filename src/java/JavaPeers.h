@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/module/SPtr.h"
+#include "java/JavaSupport.h"
 #include "java/PeerPool.h"
 
 namespace core {
@@ -15,7 +16,6 @@ class MFGenericNode;
 class Namespace;
 class NodeBase;
 class NodeField;
-struct JavaNativeEntry;
 class Registry;
 class Route;
 class RootNode;
@@ -152,21 +152,26 @@ template <class T> T* JavaPeer(JNIEnv* env, jint handle, const char* exception) 
     return peer;
 }
 
-// Each registers the natives of its classes; false when a class or a native is missing.
-bool RegisterBrowserNatives(JNIEnv* env, Registry* registry);
-// The browser's profile and component natives, registered by RegisterBrowserNatives in their place.
-bool RegisterBrowserInfoNatives(JNIEnv* env, jclass browser);
-// Registers the scene's natives with those below, in the order of the scene class's table, and the route's.
-bool RegisterSceneNatives(JNIEnv* env);
+// Each adds the natives of its group's classes, by class.
+void AddBrowserNatives(JavaClassNatives& classes);
+// The browser's profile and component natives, in their place among the browser's.
+std::vector<JavaNativeEntry> BrowserInfoNatives();
+// The scene's natives with those below, in the order of the scene class's table, and the route's.
+void AddSceneNatives(JavaClassNatives& classes);
 // The scene's natives that live beside the file information and the declarations they read.
 std::vector<JavaNativeEntry> SceneInfoNatives();
 std::vector<JavaNativeEntry> SceneDeclarationNatives();
-bool RegisterNodeNatives(JNIEnv* env);
-bool RegisterFieldNatives(JNIEnv* env);
-bool RegisterListNatives(JNIEnv* env);
-bool RegisterInfoNatives(JNIEnv* env);
-bool RegisterProtoNatives(JNIEnv* env);
-// All of them, in order.
-bool RegisterJavaNatives(JNIEnv* env, Registry* registry);
+void AddNodeNatives(JavaClassNatives& classes);
+void AddFieldNatives(JavaClassNatives& classes);
+void AddListNatives(JavaClassNatives& classes);
+void AddInfoNatives(JavaClassNatives& classes);
+void AddProtoNatives(JavaClassNatives& classes);
+
+// Loads a scene-access class by its dotted name; null when it is not there.
+using JavaClassFinder = jclass (*)(JNIEnv* env, const char* dottedName);
+// Registers the natives of all scene-access classes, class by class in a fixed order; the first class that
+// cannot be loaded, or native that cannot be registered, ends it with false. Only a missing browser class is
+// logged.
+bool RegisterJavaNatives(JNIEnv* env, Registry* registry, JavaClassFinder find = FindJavaClass);
 
 } // namespace core

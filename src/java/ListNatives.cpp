@@ -735,84 +735,74 @@ struct JavaAnyList {
 // insert one value.
 enum class ListShape { Elements, Numbers, TruthValues };
 
-template <class J> bool RegisterNumberList(JNIEnv* env, const char* className, ListShape shape) {
+template <class J> std::vector<JavaNativeEntry> NumberListNatives(ListShape shape) {
     using L = JavaList<J>;
     const std::string array = std::string("[") + JavaArrayKind<J>::kLetter;
     const std::string letter(JavaArrayKind<J>::kLetter);
-    if (shape == ListShape::Elements &&
-        !RegisterClassNatives(env, className,
-                              {{"_get2DValue", "(I[Ljava/lang/Object;)V", NativeFunction(&L::Get2DValue)}}))
-        return false;
     if (shape == ListShape::Elements)
-        return RegisterClassNatives(env, className,
-                                    {{"_getValue", "(I" + array + ")V", NativeFunction(&L::GetValue)},
-                                     {"_get1Value", "(II" + array + ")V", NativeFunction(&L::Get1Value)},
-                                     {"_setValue", "(II" + array + ")V", NativeFunction(&L::SetValue)},
-                                     {"_set1Value", "(II" + array + ")V", NativeFunction(&L::Set1Value)},
-                                     {"_append", "(I" + array + ")V", NativeFunction(&L::Append)},
-                                     {"_insertValue", "(II" + array + ")V", NativeFunction(&L::InsertValue)}});
+        return {{"_get2DValue", "(I[Ljava/lang/Object;)V", NativeFunction(&L::Get2DValue)},
+                {"_getValue", "(I" + array + ")V", NativeFunction(&L::GetValue)},
+                {"_get1Value", "(II" + array + ")V", NativeFunction(&L::Get1Value)},
+                {"_setValue", "(II" + array + ")V", NativeFunction(&L::SetValue)},
+                {"_set1Value", "(II" + array + ")V", NativeFunction(&L::Set1Value)},
+                {"_append", "(I" + array + ")V", NativeFunction(&L::Append)},
+                {"_insertValue", "(II" + array + ")V", NativeFunction(&L::InsertValue)}};
     if (shape == ListShape::Numbers)
-        return RegisterClassNatives(env, className,
-                                    {{"_getValue", "(I" + array + ")V", NativeFunction(&L::GetValue)},
-                                     {"_get1Value", "(II)" + letter, NativeFunction(&L::Get1Scalar)},
-                                     {"_setValue", "(II" + array + ")V", NativeFunction(&L::SetValue)},
-                                     {"_set1Value", "(II" + letter + ")V", NativeFunction(&L::Set1Scalar)},
-                                     {"_append", "(I" + array + ")V", NativeFunction(&L::Append)},
-                                     {"_insertValue", "(II" + array + ")V", NativeFunction(&L::InsertValue)}});
-    return RegisterClassNatives(env, className,
-                                {{"_getValue", "(I" + array + ")V", NativeFunction(&L::GetValue)},
-                                 {"_get1Value", "(II)" + letter, NativeFunction(&L::Get1Scalar)},
-                                 {"_setValue", "(II" + array + ")V", NativeFunction(&L::SetValue)},
-                                 {"_set1Value", "(II" + letter + ")V", NativeFunction(&L::Set1Scalar)},
-                                 {"_append", "(I" + letter + ")V", NativeFunction(&L::AppendScalar)},
-                                 {"_insertValue", "(II" + letter + ")V", NativeFunction(&L::InsertScalarValue)}});
+        return {{"_getValue", "(I" + array + ")V", NativeFunction(&L::GetValue)},
+                {"_get1Value", "(II)" + letter, NativeFunction(&L::Get1Scalar)},
+                {"_setValue", "(II" + array + ")V", NativeFunction(&L::SetValue)},
+                {"_set1Value", "(II" + letter + ")V", NativeFunction(&L::Set1Scalar)},
+                {"_append", "(I" + array + ")V", NativeFunction(&L::Append)},
+                {"_insertValue", "(II" + array + ")V", NativeFunction(&L::InsertValue)}};
+    return {{"_getValue", "(I" + array + ")V", NativeFunction(&L::GetValue)},
+            {"_get1Value", "(II)" + letter, NativeFunction(&L::Get1Scalar)},
+            {"_setValue", "(II" + array + ")V", NativeFunction(&L::SetValue)},
+            {"_set1Value", "(II" + letter + ")V", NativeFunction(&L::Set1Scalar)},
+            {"_append", "(I" + letter + ")V", NativeFunction(&L::AppendScalar)},
+            {"_insertValue", "(II" + letter + ")V", NativeFunction(&L::InsertScalarValue)}};
 }
 
 // A class whose element natives are those of its list class, but which reads and writes one element as a
 // value.
-template <class J> bool RegisterScalarAccess(JNIEnv* env, const char* className) {
+template <class J> std::vector<JavaNativeEntry> ScalarAccessNatives() {
     using L = JavaList<J>;
     const std::string letter(JavaArrayKind<J>::kLetter);
-    return RegisterClassNatives(env, className,
-                                {{"_get1Value", "(II)" + letter, NativeFunction(&L::Get1Scalar)},
-                                 {"_set1Value", "(II" + letter + ")V", NativeFunction(&L::Set1Scalar)}});
+    return {{"_get1Value", "(II)" + letter, NativeFunction(&L::Get1Scalar)},
+            {"_set1Value", "(II" + letter + ")V", NativeFunction(&L::Set1Scalar)}};
 }
 
 } // namespace
 
-bool RegisterListNatives(JNIEnv* env) {
+void AddListNatives(JavaClassNatives& classes) {
     using S = JavaTextList;
     using N = JavaNodeList;
     // One class at a time: a single expression over all the tables makes the optimiser lose track of the
     // temporary texts and warn about them.
-    const JavaClassNatives classes = {
-        {"com.kelvra.sai.OMField",
-         {{"_size", "(I)I", NativeFunction(&JavaAnyList::Size)},
-          {"_clear", "(I)V", NativeFunction(&JavaAnyList::Clear)},
-          {"_remove", "(II)V", NativeFunction(&JavaAnyList::Remove)}}},
-        {"com.kelvra.sai.OMFString",
-         {{"_getValue", "(I[Ljava/lang/String;)V", NativeFunction(&S::GetValue)},
-          {"_get1Value", "(II)Ljava/lang/String;", NativeFunction(&S::Get1Value)},
-          {"_setValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::SetValue)},
-          {"_set1Value", "(IILjava/lang/String;)V", NativeFunction(&S::Set1Value)},
-          {"_append", "(I[Ljava/lang/String;)V", NativeFunction(&S::Append)},
-          {"_insertValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::InsertValue)}}},
-        {"com.kelvra.sai.OMFNode",
-         {{"_getValue", "(I[Ljava/lang/Object;)V", NativeFunction(&N::GetValue)},
-          {"_get1Value", "(II)Ljava/lang/Object;", NativeFunction(&N::Get1Value)},
-          {"_setValue", "(II[I)V", NativeFunction(&N::SetValue)},
-          {"_set1Value", "(III)V", NativeFunction(&N::Set1Value)},
-          {"_append", "(II)V", NativeFunction(&N::Append)},
-          {"_insertValue", "(III)V", NativeFunction(&N::InsertValue)}}},
-    };
-    return RegisterClassNatives(env, {classes[0]}) &&
-           RegisterNumberList<jfloat>(env, "com.kelvra.sai.OMFFloatList", ListShape::Elements) &&
-           RegisterNumberList<jdouble>(env, "com.kelvra.sai.OMFDoubleList", ListShape::Elements) &&
-           RegisterScalarAccess<jfloat>(env, "com.kelvra.sai.OMFFloat") &&
-           RegisterScalarAccess<jdouble>(env, "com.kelvra.sai.OMFDoubleValues") &&
-           RegisterNumberList<jint>(env, "com.kelvra.sai.OMFInt32", ListShape::Numbers) &&
-           RegisterNumberList<jboolean>(env, "com.kelvra.sai.OMFBool", ListShape::TruthValues) &&
-           RegisterClassNatives(env, {classes[1], classes[2]});
+    classes.emplace_back("com.kelvra.sai.OMField",
+                         std::vector<JavaNativeEntry>{{"_size", "(I)I", NativeFunction(&JavaAnyList::Size)},
+                                                      {"_clear", "(I)V", NativeFunction(&JavaAnyList::Clear)},
+                                                      {"_remove", "(II)V", NativeFunction(&JavaAnyList::Remove)}});
+    classes.emplace_back("com.kelvra.sai.OMFFloatList", NumberListNatives<jfloat>(ListShape::Elements));
+    classes.emplace_back("com.kelvra.sai.OMFDoubleList", NumberListNatives<jdouble>(ListShape::Elements));
+    classes.emplace_back("com.kelvra.sai.OMFFloat", ScalarAccessNatives<jfloat>());
+    classes.emplace_back("com.kelvra.sai.OMFDoubleValues", ScalarAccessNatives<jdouble>());
+    classes.emplace_back("com.kelvra.sai.OMFInt32", NumberListNatives<jint>(ListShape::Numbers));
+    classes.emplace_back("com.kelvra.sai.OMFBool", NumberListNatives<jboolean>(ListShape::TruthValues));
+    classes.emplace_back(
+        "com.kelvra.sai.OMFString",
+        std::vector<JavaNativeEntry>{{"_getValue", "(I[Ljava/lang/String;)V", NativeFunction(&S::GetValue)},
+                                     {"_get1Value", "(II)Ljava/lang/String;", NativeFunction(&S::Get1Value)},
+                                     {"_setValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::SetValue)},
+                                     {"_set1Value", "(IILjava/lang/String;)V", NativeFunction(&S::Set1Value)},
+                                     {"_append", "(I[Ljava/lang/String;)V", NativeFunction(&S::Append)},
+                                     {"_insertValue", "(II[Ljava/lang/String;)V", NativeFunction(&S::InsertValue)}});
+    classes.emplace_back("com.kelvra.sai.OMFNode",
+                         std::vector<JavaNativeEntry>{{"_getValue", "(I[Ljava/lang/Object;)V", NativeFunction(&N::GetValue)},
+                                                      {"_get1Value", "(II)Ljava/lang/Object;", NativeFunction(&N::Get1Value)},
+                                                      {"_setValue", "(II[I)V", NativeFunction(&N::SetValue)},
+                                                      {"_set1Value", "(III)V", NativeFunction(&N::Set1Value)},
+                                                      {"_append", "(II)V", NativeFunction(&N::Append)},
+                                                      {"_insertValue", "(III)V", NativeFunction(&N::InsertValue)}});
 }
 
 } // namespace core

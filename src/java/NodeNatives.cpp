@@ -132,27 +132,20 @@ jobjectArray JNICALL ScriptNodeFieldNames(JNIEnv* env, jclass, jint handle) {
 
 } // namespace
 
-bool RegisterNodeNatives(JNIEnv* env) {
-    jclass node = FindJavaClass(env, "com.kelvra.sai.ONode");
-    jclass script = FindJavaClass(env, "com.kelvra.sai.node.ONodeScript");
-    const bool ok =
-        node && script &&
-        RegisterJavaNative(env, node, "_getField", "(ILjava/lang/String;)Ljava/lang/Object;",
-                           reinterpret_cast<void*>(&NodeGetField)) &&
-        RegisterJavaNative(env, node, "_getNodeName", "(I)Ljava/lang/String;", reinterpret_cast<void*>(&NodeGetName)) &&
-        RegisterJavaNative(env, node, "_getFieldDefinitions", "(I)[Ljava/lang/Object;",
-                           reinterpret_cast<void*>(&NodeFieldDefinitions)) &&
-        RegisterJavaNative(env, node, "_getType", "(I)[I", reinterpret_cast<void*>(&NodeGetType)) &&
-        RegisterJavaNative(env, node, "_isRealized", "(I)Z", reinterpret_cast<void*>(&NodeIsRealized)) &&
-        RegisterJavaNative(env, node, "_isSameNode", "(II)Z", reinterpret_cast<void*>(&NodeIsSame)) &&
-        RegisterJavaNative(env, node, "_dispose", "(I)V", reinterpret_cast<void*>(&NodeDispose)) &&
-        RegisterJavaNative(env, script, "_getFieldNames", "(I)[Ljava/lang/String;",
-                           reinterpret_cast<void*>(&ScriptNodeFieldNames));
-    if (node)
-        env->DeleteLocalRef(node);
-    if (script)
-        env->DeleteLocalRef(script);
-    return ok;
+void AddNodeNatives(JavaClassNatives& classes) {
+    classes.emplace_back(
+        "com.kelvra.sai.ONode",
+        std::vector<JavaNativeEntry>{
+            {"_getField", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&NodeGetField)},
+            {"_getNodeName", "(I)Ljava/lang/String;", NativeFunction(&NodeGetName)},
+            {"_getFieldDefinitions", "(I)[Ljava/lang/Object;", NativeFunction(&NodeFieldDefinitions)},
+            {"_getType", "(I)[I", NativeFunction(&NodeGetType)},
+            {"_isRealized", "(I)Z", NativeFunction(&NodeIsRealized)},
+            {"_isSameNode", "(II)Z", NativeFunction(&NodeIsSame)},
+            {"_dispose", "(I)V", NativeFunction(&NodeDispose)}});
+    classes.emplace_back("com.kelvra.sai.node.ONodeScript",
+                         std::vector<JavaNativeEntry>{{"_getFieldNames", "(I)[Ljava/lang/String;",
+                                                       NativeFunction(&ScriptNodeFieldNames)}});
 }
 
 } // namespace core

@@ -246,9 +246,8 @@ void JNICALL SceneRemoveDeclaration(JNIEnv* env, jclass, jint handle, jstring na
 
 } // namespace
 
-bool RegisterProtoNatives(JNIEnv* env) {
-    return RegisterClassNatives(
-        env, JavaClassNatives{
+void AddProtoNatives(JavaClassNatives& classes) {
+    const JavaClassNatives own{
                  {"com.kelvra.sai.OProtoDeclaration",
                   {{"_createInstance", "(I)Ljava/lang/Object;", NativeFunction(&CreateInstance)},
                    {"_getFieldDefinitions", "(I)[Ljava/lang/Object;", NativeFunction(&FieldDefinitions)},
@@ -258,7 +257,8 @@ bool RegisterProtoNatives(JNIEnv* env) {
                   {{"_checkLoadState", "(I)I", NativeFunction(&CheckLoadState)},
                    {"_loadNow", "(I)V", NativeFunction(&LoadNow)}}},
                  {"com.kelvra.sai.OProtoInstance",
-                  {{"_getImplementationTypes", "(I)[I", NativeFunction(&ImplementationTypes)}}}});
+                  {{"_getImplementationTypes", "(I)[I", NativeFunction(&ImplementationTypes)}}}};
+    classes.insert(classes.end(), own.begin(), own.end());
 }
 
 std::vector<JavaNativeEntry> SceneDeclarationNatives() {

@@ -385,16 +385,15 @@ void JNICALL RouteDispose(JNIEnv* env, jclass, jint handle) {
 
 } // namespace
 
-bool RegisterSceneNatives(JNIEnv* env) {
-    const bool routes = RegisterClassNatives(
-        env, "com.kelvra.sai.ORoute",
-        {{"_getDestinationField", "(I)Ljava/lang/String;", NativeFunction(&RouteDestinationField)},
-         {"_getDestinationNode", "(I)Ljava/lang/Object;", NativeFunction(&RouteDestinationNode)},
-         {"_getSourceField", "(I)Ljava/lang/String;", NativeFunction(&RouteSourceField)},
-         {"_getSourceNode", "(I)Ljava/lang/Object;", NativeFunction(&RouteSourceNode)},
-         {"_dispose", "(I)V", NativeFunction(&RouteDispose)}});
-    if (!routes)
-        return false;
+void AddSceneNatives(JavaClassNatives& classes) {
+    classes.emplace_back(
+        "com.kelvra.sai.ORoute",
+        std::vector<JavaNativeEntry>{
+            {"_getDestinationField", "(I)Ljava/lang/String;", NativeFunction(&RouteDestinationField)},
+            {"_getDestinationNode", "(I)Ljava/lang/Object;", NativeFunction(&RouteDestinationNode)},
+            {"_getSourceField", "(I)Ljava/lang/String;", NativeFunction(&RouteSourceField)},
+            {"_getSourceNode", "(I)Ljava/lang/Object;", NativeFunction(&RouteSourceNode)},
+            {"_dispose", "(I)V", NativeFunction(&RouteDispose)}});
     std::vector<JavaNativeEntry> natives = {
         {"_addRoute", "(IILjava/lang/String;ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneAddRoute)},
         {"_createNode", "(ILjava/lang/String;)Ljava/lang/Object;", NativeFunction(&SceneCreateNode)},
@@ -429,7 +428,7 @@ bool RegisterSceneNatives(JNIEnv* env) {
     };
     std::stable_sort(natives.begin(), natives.end(),
                      [&](const JavaNativeEntry& a, const JavaNativeEntry& b) { return rank(a) < rank(b); });
-    return RegisterClassNatives(env, "com.kelvra.sai.OScene", natives);
+    classes.emplace_back("com.kelvra.sai.OScene", std::move(natives));
 }
 
 } // namespace core

@@ -143,6 +143,22 @@ TEST(ToolbarLayout, SavedInTheSettingsHiddenByAWorldUntilTheNextOne) {
     EXPECT_EQ(buttons[1].id, 0);
 }
 
+// Each text value of the saved key is a button, in order: a value of another type or a gap in the
+// numbering ends nothing.
+TEST(ToolbarLayout, ASavedLayoutSkipsValuesOfOtherTypesAndGaps) {
+    core::Registry registry;
+    registry.SetSetting<std::string>("config/toolbar/toolbarElement0", "Fullscreen");
+    registry.SetSetting("config/toolbar/toolbarElement1", true);
+    registry.SetSetting<std::string>("config/toolbar/toolbarElement2", "Walk");
+    registry.SetSetting<std::string>("config/toolbar/toolbarElement4", "separator");
+    registry.SetSetting<std::string>("config/toolbar/toolbarElement5", "Reload");
+    registry.SetSetting("config/toolbar/showText", false);
+    core::ToolbarLayout layout(&registry);
+    layout.Load();
+    EXPECT_EQ(layout.Labels(), (std::vector<std::string>{"Fullscreen", "Walk", "separator", "Reload"}));
+    EXPECT_FALSE(layout.ShowText());
+}
+
 TEST(ShellDialogs, ViewpointNameKeepsAtMost255WholeCharacters) {
     const std::string accented = "\xC3\xA9"; // one character in two bytes
     std::string accents;

@@ -68,6 +68,8 @@ TEST(MenuModel, WorldRemovalsByExactNameTidySeparatorsAndEndWithTheNextWorld) {
         // The View menu's separators around the Rendering submenu fold into one.
         {{"rendering"}, MenuModel::kMenuView, false,
          {"&Toolbar", "&Status Bar", "-", "&Fullscreen \tAlt+Enter"}, true},
+        // Fullscreen goes from the View menu only: the right-click popup keeps its own item.
+        {{"fullscreen"}, MenuModel::kMenuView, false, {"&Toolbar", "&Status Bar", "-", "&Rendering"}, true},
         {{"viewAll", "resetviewpoint"},
          MenuModel::kMenuNavigation,
          false,
@@ -92,6 +94,7 @@ TEST(MenuModel, WorldRemovalsByExactNameTidySeparatorsAndEndWithTheNextWorld) {
         }
         // The popup is built from copies and shows the same removals.
         EXPECT_EQ(FindMenu(menus.BuildPopup(PlainState()), kCmdViewAll) != nullptr, c.names[0] != "viewAll");
+        EXPECT_NE(FindMenu(menus.BuildPopup(PlainState()), kCmdFullScreen), nullptr) << c.names[0];
         EXPECT_EQ(menus.RestoreMenus(), c.known);
         EXPECT_NE(FindMenu(menus.BuildBar(PlainState()), c.menu), nullptr);
     }

@@ -1273,13 +1273,15 @@ TEST(PlayerAsUser, TheConsoleOpensOverTheViewKeepsItsSmallestSizeAndAltEnterHide
     auto* console = static_cast<GtkWindow*>(player.manager->GetConsoleWindow()->GetNativeWindow());
     ASSERT_NE(console, nullptr);
     platform::DispatchAllUiEvents();
-    int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0, x = 0, y = 0, width = 0, height = 0;
-    gtk_window_get_position(frame, &frameX, &frameY);
-    gtk_window_get_size(frame, &frameWidth, &frameHeight);
+    // Centred over the 3D view, not over the frame with its menu bar, toolbar and status bar.
+    GtkWidget* view = FindWidget(GTK_WIDGET(frame), [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
+    ASSERT_NE(view, nullptr);
+    int viewX = 0, viewY = 0, x = 0, y = 0, width = 0, height = 0;
+    gdk_window_get_origin(gtk_widget_get_window(view), &viewX, &viewY);
     gtk_window_get_position(console, &x, &y);
     gtk_window_get_size(console, &width, &height);
-    EXPECT_NEAR(x + width / 2, frameX + frameWidth / 2, 2);
-    EXPECT_NEAR(y + height / 2, frameY + frameHeight / 2, 2);
+    EXPECT_NEAR(x + width / 2, viewX + gtk_widget_get_allocated_width(view) / 2, 2);
+    EXPECT_NEAR(y + height / 2, viewY + gtk_widget_get_allocated_height(view) / 2, 2);
 
     gtk_window_resize(console, 50, 20);
     for (int i = 0; i < 20; ++i) {

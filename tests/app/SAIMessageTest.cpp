@@ -203,10 +203,24 @@ TEST(SAIMessage, ScenesFromTextBecomeTheWorldAndTellBrowserListeners) {
     EXPECT_NE(s.registry->TakeLogText().find("Unable to parse \"this is no scene\" as valid VRML or X3D"),
               std::string::npos);
 
-    const std::string missing = KELVRA_TEST_DATA_DIR "/app/no-such-world.wrl";
-    EXPECT_EQ(Send(9, {s.app.get(), const_cast<std::string*>(&missing)}, {&scene}), kNotLoaded);
-    EXPECT_EQ(scene, reinterpret_cast<void*>(0x1));
-    EXPECT_NE(s.registry->TakeLogText().find("no-such-world.wrl"), std::string::npos);
+    // A URL that gives no scene is the readers' to report: the message adds no line of its own.
+    const std::filesystem::path broken =
+        std::filesystem::temp_directory_path() / ("kelvra-sai-broken-" + std::to_string(::getpid()) + ".wrl");
+    std::ofstream(broken) << "#VRML V2.0 utf8\nGroup {";
+    const std::pair<std::string, const char*> urls[] = {
+        {KELVRA_TEST_DATA_DIR "/app/no-such-world.wrl", nullptr},
+        {broken.string(), "VRMLParser: Error"},
+    };
+    for (const auto& [url, readerSays] : urls) {
+        EXPECT_EQ(Send(9, {s.app.get(), const_cast<std::string*>(&url)}, {&scene}), kNotLoaded) << url;
+        EXPECT_EQ(scene, reinterpret_cast<void*>(0x1));
+        const std::string log = s.registry->TakeLogText();
+        EXPECT_EQ(log.find("Unable to parse"), std::string::npos) << log;
+        if (readerSays) {
+            EXPECT_NE(log.find(readerSays), std::string::npos) << log;
+        }
+    }
+    std::filesystem::remove(broken);
 
     // A scene made from text binds its own viewpoint and leaves the world's alone.
     core::ViewpointBase* shownBound = static_cast<core::RootNode*>(s.world)->GetRootScene().GetBoundViewpoint();
@@ -488,6 +502,47 @@ TEST(SAIMessage, ElementAccessorsFollowTheirListKind) {
     EXPECT_EQ(childEvents.calls.size(), 1u);
     for (Session::Field* f : {&points, &keys, &children})
         Send(52, {f->field, f == &points ? &pointEvents : f == &keys ? &keyEvents : &childEvents});
+}
+
+// A write of one element announces the field, then hands it to its node, whose handler may announce it
+// again: the page hears both. Out of range nothing changes and only the node's handler speaks.
+TEST(SAIMessage, AnElementWriteAnnouncesTheFieldAndHandsItToTheNode) {
+    Session s(KELVRA_TEST_DATA_DIR "/app/sai-lists.wrl");
+    Session::Field points = s.GetField(s.Named("POINTS"), "point");
+    Session::Field texts = s.GetField(s.Named("LINK"), "parameter");
+    PageObject pointEvents, textEvents;
+    Send(51, {&points.index, points.node, &points.index, points.node, &pointEvents, nullptr});
+    Send(51, {&texts.index, texts.node, &texts.index, texts.node, &textEvents, nullptr});
+    const core::Vec3<float> vector(4, 5, 6);
+    const std::string text = "c";
+    int32_t outside = 5;
+    EXPECT_EQ(Send(58, {points.field, &outside, &points.type, &points.access, &vector, points.node, &points.index}), kOk);
+    const size_t handlerEvents = pointEvents.calls.size();
+    struct Case {
+        const char* what;
+        Session::Field& field;
+        PageObject& events;
+        uint32_t message;
+        int32_t index;
+        const void* value;
+    };
+    const Case cases[] = {
+        {"a point written", points, pointEvents, 58, 1, &vector},
+        {"a text written", texts, textEvents, 58, 0, &text},
+        {"a text written past the end", texts, textEvents, 58, 4, &text},
+        {"a text inserted", texts, textEvents, 59, 1, &text},
+    };
+    for (const Case& c : cases) {
+        c.events.calls.clear();
+        int32_t index = c.index;
+        EXPECT_EQ(Send(c.message, {c.field.field, &index, &c.field.type, &c.field.access, const_cast<void*>(c.value),
+                                   c.field.node, &c.field.index}),
+                  kOk)
+            << c.what;
+        EXPECT_EQ(c.events.calls.size(), 1 + handlerEvents) << c.what;
+    }
+    Send(52, {points.field, &pointEvents});
+    Send(52, {texts.field, &textEvents});
 }
 
 TEST(SAIMessage, SceneMessagesNameCreateRouteAndPlaceNodes) {
@@ -1045,6 +1100,34 @@ TEST(SAIMessage, RemovingANamedNodeKeepsTheNodeAndItsName) {
     EXPECT_EQ(value, core::Vec3<float>(1, 2, 3));
     const std::string unknown = "NOPE";
     EXPECT_EQ(Send(29, {s.world, const_cast<std::string*>(&unknown)}), kOk);
+}
+
+// Any node of a scene is a context for its names; only a scene root has a root-node field to give.
+TEST(SAIMessage, ANodeOfTheSceneLooksNamesUpButHasNoRootNodes) {
+    Session s;
+    core::NodeBase* transform = s.Named("T");
+    ASSERT_NE(transform, nullptr);
+    const std::string name = "T", unknown = "NOPE";
+    core::NodeBase* found = nullptr;
+    EXPECT_EQ(Send(24, {transform, const_cast<std::string*>(&name)}, {&found}), kOk);
+    EXPECT_EQ(found, transform);
+    EXPECT_EQ(Send(24, {transform, const_cast<std::string*>(&unknown)}, {&found}), kNoNamedNode);
+    EXPECT_EQ(found, nullptr);
+
+    void* roots = reinterpret_cast<void*>(0x1);
+    void* second = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(Send(37, {transform}, {&roots, &second}), kOk);
+    EXPECT_EQ(roots, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(Send(37, {nullptr}, {&roots, &second}), kNoScene);
+
+    // Detaching by name works from the same context.
+    EXPECT_EQ(Send(37, {s.world}, {&roots, nullptr}), kOk);
+    int32_t mfNode = core::FieldCode::MFNode, before = 0, after = 0;
+    Send(60, {roots, &mfNode}, {&before});
+    EXPECT_EQ(Send(29, {transform, const_cast<std::string*>(&name)}), kOk);
+    Send(60, {roots, &mfNode}, {&after});
+    EXPECT_EQ(after, before - 1);
 }
 
 TEST(SAIMessage, RenamingANodeTakesItsOldNameAway) {

@@ -382,6 +382,41 @@ TEST(ShellGtkDialogs, EscapeClosesOnlyOpenLocation) {
     }
 }
 
+// Runs a command whose dialog a responder answers; a dialog of another caption is closed all the same, so
+// that the test fails rather than hangs.
+void RunClosingStrayDialogs(PlayerWindow& p, int command) {
+    const guint guard = g_timeout_add(3000, [](gpointer) -> gboolean {
+        platform::CloseModalWindows();
+        return G_SOURCE_CONTINUE;
+    }, nullptr);
+    p.window->OnCommand(command);
+    g_source_remove(guard);
+}
+
+// The information dialogs close with one OK button.
+TEST(ShellGtkDialogs, TheInformationDialogsCloseWithOK) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    for (const auto& [command, caption] : {std::pair<int, std::string>{kCmdAbout, "About Kelvra Player"},
+                                           {kCmdWorldInfo, "World Information"},
+                                           {kCmdSystemInfo, "System Information"}}) {
+        std::vector<std::string> labels;
+        DialogResponder responder(caption, [&labels](GtkDialog* dialog) {
+            std::vector<GtkWidget*> buttons;
+            CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_BUTTON(w); }, buttons);
+            for (GtkWidget* button : buttons)
+                if (gtk_dialog_get_response_for_widget(dialog, button) != GTK_RESPONSE_NONE)
+                    labels.push_back(gtk_button_get_label(GTK_BUTTON(button)) ? gtk_button_get_label(GTK_BUTTON(button)) : "");
+            gtk_dialog_response(dialog, GTK_RESPONSE_OK);
+        });
+        RunClosingStrayDialogs(p, command);
+        ASSERT_TRUE(responder.Answered()) << caption;
+        EXPECT_EQ(labels, std::vector<std::string>{"_OK"}) << caption;
+    }
+}
+
 // Inside a host's page the speed and information dialogs carry the program's name before their caption.
 // The About box opens with its OK button in the keyboard's hands: Enter closes it and opens no link.
 TEST(ShellGtkDialogs, EnterClosesTheAboutBoxWithoutOpeningALink) {
@@ -442,13 +477,7 @@ TEST(ShellGtkDialogs, TheSmallDialogsNameTheProgramWhenEmbedded) {
         for (const auto& [command, caption] : dialogs) {
             const std::string expected = embedded ? "Kelvra Player (64-bit) " + caption : caption;
             DialogResponder responder(expected, [](GtkDialog* dialog) { gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL); });
-            // A dialog of another caption is closed all the same, so that the test fails rather than hangs.
-            const guint guard = g_timeout_add(3000, [](gpointer) -> gboolean {
-                platform::CloseModalWindows();
-                return G_SOURCE_CONTINUE;
-            }, nullptr);
-            p.window->OnCommand(command);
-            g_source_remove(guard);
+            RunClosingStrayDialogs(p, command);
             EXPECT_TRUE(responder.Answered()) << expected;
         }
     }
@@ -490,12 +519,7 @@ TEST(ShellGtkDialogs, TheSmallDialogsOpenCentredOverTheView) {
                 gtk_window_get_size(GTK_WINDOW(dialog), &width, &height);
                 gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
             });
-            const guint guard = g_timeout_add(3000, [](gpointer) -> gboolean {
-                platform::CloseModalWindows();
-                return G_SOURCE_CONTINUE;
-            }, nullptr);
-            p.window->OnCommand(command);
-            g_source_remove(guard);
+            RunClosingStrayDialogs(p, command);
             ASSERT_TRUE(responder.Answered());
             if (viewCentreX + width / 2 <= screenWidth)
                 EXPECT_NEAR(x + width / 2, viewCentreX, 1);

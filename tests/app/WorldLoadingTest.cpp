@@ -271,4 +271,64 @@ TEST(Console, ButtonsTellWhatTheyDoAndTheCaptionNamesTheProgramWhenEmbedded) {
     }
 }
 
+// Three icon buttons in a row above the text, in the order copy, clear, scrolling; the last one's icon
+// tells whether new lines scroll in or wait.
+TEST(Console, ThreeIconButtonsSitAboveTheText) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Started s;
+    core::ConsoleWindow console(s.registry);
+    console.Show(nullptr);
+    auto* window = static_cast<GtkWidget*>(console.GetNativeWindow());
+    ASSERT_NE(window, nullptr);
+    platform::DispatchAllUiEvents();
+    std::vector<GtkWidget*> buttons;
+    GtkWidget* text = nullptr;
+    std::vector<GtkWidget*> pending = {window};
+    while (!pending.empty()) {
+        GtkWidget* widget = pending.front();
+        pending.erase(pending.begin());
+        if (GTK_IS_BUTTON(widget))
+            buttons.push_back(widget);
+        if (GTK_IS_TEXT_VIEW(widget))
+            text = widget;
+        if (GTK_IS_CONTAINER(widget)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+            for (GList* child = children; child; child = child->next)
+                pending.push_back(GTK_WIDGET(child->data));
+            g_list_free(children);
+        }
+    }
+    ASSERT_EQ(buttons.size(), 3u);
+    ASSERT_NE(text, nullptr);
+    const auto icon = [](GtkWidget* button) {
+        GtkWidget* image = gtk_button_get_image(GTK_BUTTON(button));
+        const gchar* name = nullptr;
+        if (image && GTK_IS_IMAGE(image))
+            gtk_image_get_icon_name(GTK_IMAGE(image), &name, nullptr);
+        return std::string(name ? name : "");
+    };
+    std::vector<std::string> tips;
+    int textX = 0, textY = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(text, window, 0, 0, &textX, &textY));
+    for (GtkWidget* button : buttons) {
+        gchar* tip = gtk_widget_get_tooltip_text(button);
+        tips.push_back(tip ? tip : "");
+        g_free(tip);
+        EXPECT_EQ(gtk_button_get_label(GTK_BUTTON(button)), nullptr) << tips.back();
+        EXPECT_FALSE(icon(button).empty()) << tips.back();
+        int x = 0, y = 0;
+        ASSERT_TRUE(gtk_widget_translate_coordinates(button, window, 0, 0, &x, &y));
+        EXPECT_LT(y + gtk_widget_get_allocated_height(button), textY + 1) << tips.back();
+    }
+    EXPECT_EQ(tips, (std::vector<std::string>{"Copy All To Clipboard", "Clear Console", "Toggle Scrolling"}));
+    const std::string scrolling = icon(buttons[2]);
+    gtk_button_clicked(GTK_BUTTON(buttons[2]));
+    const std::string paused = icon(buttons[2]);
+    EXPECT_NE(paused, scrolling);
+    gtk_button_clicked(GTK_BUTTON(buttons[2]));
+    EXPECT_EQ(icon(buttons[2]), scrolling);
+    console.Hide();
+}
+
 } // namespace

@@ -362,25 +362,38 @@ TEST(ControlDialogs, TheAboutBoxSaysWhatItIs) {
     EXPECT_EQ(text, "Kelvra Control, Version 1.0");
 }
 
+// A control made by the container's library, for the page of the control tests, and the window it will show
+// in; skipped without a display.
+class ControlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(library);
+        if (!window.Create(160, 120))
+            GTEST_SKIP() << "no display";
+        ASSERT_EQ(library->CreateControl(control), com::S_OK);
+    }
+    // The control's own property bag names `source`; then the window is created.
+    HRESULT Open(const Bstr& source) {
+        site->pageUrl = Widen("file://" + std::string(KELVRA_TEST_DATA_DIR) + "/control/page.html");
+        control->SetClientSite(site.Get());
+        com::ComPtr<PropertyBag> bag = com::MakeObject<PropertyBag>();
+        bag->values[u"SRC"] = com::Variant::FromText(source);
+        const HRESULT loaded = control->Load(bag.Get());
+        return com::Failed(loaded) ? loaded : control->CreateInWindow(window.Id(), window.Width(), window.Height());
+    }
+
+    UserFolders folders;
+    std::unique_ptr<ControlLibrary> library = OpenControlLibrary();
+    HostWindow window;
+    com::ComPtr<IEmbeddedControl> control;
+    com::ComPtr<Site> site = com::MakeObject<Site>();
+};
+
 // The whole road: the container makes the control in its window, the page names a world relative to
 // itself, the engine draws it there, and a click on its link reaches the page.
-TEST(ControlWindow, AWorldLoadsIntoTheControlsWindowAndItsLinksReachThePage) {
-    UserFolders folders;
-    auto library = OpenControlLibrary();
-    ASSERT_TRUE(library);
-    HostWindow window;
-    if (!window.Create(160, 120))
-        GTEST_SKIP() << "no display";
-    com::ComPtr<IEmbeddedControl> control;
-    ASSERT_EQ(library->CreateControl(control), com::S_OK);
-    com::ComPtr<Site> site = com::MakeObject<Site>();
-    site->pageUrl = Widen("file://" + std::string(KELVRA_TEST_DATA_DIR) + "/control/page.html");
-    control->SetClientSite(site.Get());
-    com::ComPtr<PropertyBag> bag = com::MakeObject<PropertyBag>();
+TEST_F(ControlWindow, AWorldLoadsIntoTheControlsWindowAndItsLinksReachThePage) {
     // A '+' in the address is a plus: the file is "anchor+box.wrl".
-    bag->values[u"SRC"] = com::Variant::FromText(u"anchor+box.wrl");
-    ASSERT_EQ(control->Load(bag.Get()), com::S_OK);
-    ASSERT_EQ(control->CreateInWindow(window.Id(), window.Width(), window.Height()), com::S_OK);
+    ASSERT_EQ(Open(u"anchor+box.wrl"), com::S_OK);
     ASSERT_EQ(site->timers.count(1), 1u) << "the engine asked for its frame timer";
     EXPECT_GT(site->timers[1], 0u);
 
@@ -600,6 +613,16 @@ TEST(ControlPropertyPage, TheDialogsOkAppliesTheField) {
     EXPECT_EQ(shownText, "old.wrl");
     EXPECT_EQ(control->GetUrl(), u"new.wrl");
     EXPECT_EQ(control->GetOpenUrl(), "new.wrl") << "the control opens the applied Url when its window is made";
+}
+
+// A new frame rate asked while the world runs re-arms the host's timer with its period.
+TEST_F(ControlWindow, ANewFrameRateReachesTheHostsTimer) {
+    ASSERT_EQ(Open(u"framerate.wrl"), com::S_OK);
+    EXPECT_TRUE(window.PumpUntil(*control.Get(), *site.Get(), std::chrono::seconds(60),
+                                 [&] { return site->timers.count(1) && site->timers[1] == 40u; }))
+        << "timer period " << (site->timers.count(1) ? site->timers[1] : 0u);
+    EXPECT_EQ(control->DestroyWindow(), com::S_OK);
+    EXPECT_EQ(site->timers.count(1), 0u);
 }
 
 } // namespace

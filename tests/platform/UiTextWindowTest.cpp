@@ -26,7 +26,7 @@ TEST(UiTextWindow, ALongLineWrapsAtTheWindowsEdge) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         GTEST_SKIP() << "no X display";
-    auto window = platform::UiTextWindow::Create("Console", {"Copy"}, [](int) {});
+    auto window = platform::UiTextWindow::Create("Console", {"edit-copy"}, [](int) {});
     ASSERT_TRUE(window);
     window->SetText(std::string(2000, 'x') + "\n");
     window->Show(nullptr);

@@ -585,9 +585,15 @@ TEST_F(ScriptFileObjects, FindFileListsMatchesOfTheWorldsFolder) {
         print('temp ' + temp.fileName);
         var up = new FindFile('../*'), root = new FindFile('/etc/*'), bare = new FindFile(), back = new FindFile('x/../*');
         print('refused ' + typeof up + ' ' + typeof root + ' ' + typeof bare + ' ' + typeof back);
+        var days = new FindFile('data/a.wrl');
+        print('days ' + days.lastWriteTime.getUTCDate() + ' ' + days.lastAccessTime.getUTCFullYear() + ' ' +
+              (days.creationTime.getTime() >= 0));
         find.size;
     )");
-    for (const char* line : {"first a.wrl 5 86400000 [FindFile]\n", "next true b.wrl false b.wrl\n",
+    // A Date's method called on a time member reads it: nothing is written back to the search.
+    for (const char* member : {"lastWriteTime", "lastAccessTime", "creationTime"})
+        EXPECT_THAT(text, Not(HasSubstr("a member called " + std::string(member)))) << text;
+    for (const char* line : {"first a.wrl 5 86400000 [FindFile]\n", "days 2 1970 true\n", "next true b.wrl false b.wrl\n",
                              "end 1 1 1 0\n", "folder subfolder true 1 No Error\n", "none 1 [] false File error\n",
                              "temp t.dat\n", "refused undefined undefined undefined undefined\n",
                              "FindFile does not have a member called size"})

@@ -83,12 +83,9 @@ int32_t SAICreateScene(Registry* registry, const std::string& source, bool fromU
                           return loader->CreateSceneFromString(text, &children, base, type, false);
                       },
                       root);
-    if (!read) {
-        // Text that does not parse has been reported already; a URL that gives no scene is named here.
-        if (fromUrl)
-            registry->LogWarning("Unable to parse \"" + source + "\" as valid VRML or X3D");
+    // What does not fetch or read has been reported by the downloader and the readers.
+    if (!read)
         return SAIResult::kNotLoaded;
-    }
     SAIWrite<RootNode*>(outSlot, root);
     return SAIResult::kOk;
 }

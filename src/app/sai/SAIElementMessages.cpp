@@ -87,10 +87,10 @@ template <class T> struct SAITextElement {
     }
 };
 
-// The field's node takes the field when the caller names it; otherwise the field announces itself.
-void SAIDeliverOrSend(NodeField* field, const SAIElementCall& call) {
-    if (!SAIDeliverField(SAIHandle<NodeBase>(call.in[5]), call.in[6], field))
-        field->SendEvent();
+// The field announces itself, then its node takes it when the caller names it.
+void SAISendAndDeliver(NodeField* field, const SAIElementCall& call) {
+    field->SendEvent();
+    SAIDeliverField(SAIHandle<NodeBase>(call.in[5]), call.in[6], field);
 }
 
 // Element access to a list of values; E says how an element crosses the records.
@@ -121,13 +121,13 @@ template <class F, class E> int32_t SAIListElement(NodeField* field, const SAIEl
             if (call.index >= count)
                 values.resize(static_cast<size_t>(call.index) + 1);
             values[static_cast<size_t>(call.index)] = E::Take(call.in[4]);
-            SAIDeliverOrSend(field, call);
+            SAISendAndDeliver(field, call);
             return SAIResult::kOk;
         }
         // Outside the list nothing changes, but the node still takes the field.
         if (inside) {
             values[static_cast<size_t>(call.index)] = E::Take(call.in[4]);
-            SAIDeliverOrSend(field, call);
+            SAISendAndDeliver(field, call);
         } else {
             SAIDeliverField(SAIHandle<NodeBase>(call.in[5]), call.in[6], field);
         }
@@ -139,7 +139,7 @@ template <class F, class E> int32_t SAIListElement(NodeField* field, const SAIEl
         values.insert(values.begin() + call.index, E::Take(call.in[4]));
         // Only texts hand an insert to the node.
         if (E::kText)
-            SAIDeliverOrSend(field, call);
+            SAISendAndDeliver(field, call);
         else
             typed->SendEvent();
         return SAIResult::kOk;

@@ -35,6 +35,14 @@ RootNode* SAISceneRoot(void* slot) {
     return node && node->GetNodeType() == NodeTypeRootNode ? static_cast<RootNode*>(node) : nullptr;
 }
 
+// The scene root a node belongs to: itself for a scene root, else the root context that made it.
+RootNode* SAISceneOf(NodeBase* node) {
+    if (RootNode* scene = SAISceneRoot(node))
+        return scene;
+    RootContext* context = node ? node->GetRootContext(false) : nullptr;
+    return context && context->GetNodeType() == NodeTypeRootNode ? static_cast<RootNode*>(context) : nullptr;
+}
+
 const ModelFileInfo* SAIFileInfo(void* slot) {
     auto* node = static_cast<NodeBase*>(slot);
     RootContext* context = node ? node->GetRootContext(false) : nullptr;
@@ -45,8 +53,9 @@ void SAIWriteText(void* outSlot, const std::string* text) {
     SAIWrite<const char*>(outSlot, text ? text->c_str() : nullptr);
 }
 
-NodeBase* SAINamedNode(RootNode* scene, const std::string& name, bool& found) {
-    Namespace* space = scene->GetNamespace(false);
+// The DEF name in the namespace of any node of a scene (a scene root's own).
+NodeBase* SAINamedNode(NodeBase* context, const std::string& name, bool& found) {
+    Namespace* space = context->GetNamespace(false);
     const int64_t id = space ? space->GetNodeIdMap().GetId(name) : -1;
     found = id >= 0;
     return found ? space->GetNodeIdMap().GetNode(id) : nullptr;
@@ -152,11 +161,11 @@ int32_t HandleSAISceneMessage(uint32_t message, SAIRecord in, SAIRecord out) {
         return SAIResult::kOk;
     }
     case 24: {
-        RootNode* scene = SAISceneRoot(in[0]);
-        if (!scene)
+        auto* context = SAIHandle<NodeBase>(in[0]);
+        if (!context)
             return SAIResult::kNoScene;
         bool found = false;
-        SAIWrite<NodeBase*>(out[0], SAINamedNode(scene, SAIString(in[1]), found));
+        SAIWrite<NodeBase*>(out[0], SAINamedNode(context, SAIString(in[1]), found));
         return found ? SAIResult::kOk : SAIResult::kNoNamedNode;
     }
     case 25:
@@ -187,9 +196,10 @@ int32_t HandleSAISceneMessage(uint32_t message, SAIRecord in, SAIRecord out) {
         return SAIResult::kOk;
     }
     case 29: {
-        RootNode* scene = SAISceneRoot(in[0]);
+        auto* context = SAIHandle<NodeBase>(in[0]);
+        RootNode* scene = SAISceneOf(context);
         bool found = false;
-        if (NodeBase* node = scene ? SAINamedNode(scene, SAIString(in[1]), found) : nullptr) {
+        if (NodeBase* node = scene ? SAINamedNode(context, SAIString(in[1]), found) : nullptr) {
             // The name keeps its node, and the caller's handles stay valid: the scene's list of made nodes
             // holds it once it is out of every field. A node that loses its last field loses its name with
             // it, so the name is given back.
@@ -224,10 +234,11 @@ int32_t HandleSAISceneMessage(uint32_t message, SAIRecord in, SAIRecord out) {
         return SAIResult::kOk;
     }
     case 37: {
-        RootNode* scene = SAISceneRoot(in[0]);
-        if (!scene)
+        if (!in[0])
             return SAIResult::kNoScene;
-        SAIWrite<NodeField*>(out[0], &scene->GetChildren());
+        // Only a scene root has root nodes; another context answers with no field.
+        RootNode* scene = SAISceneRoot(in[0]);
+        SAIWrite<NodeField*>(out[0], scene ? &scene->GetChildren() : nullptr);
         SAIWrite<void*>(out[1], nullptr);
         return SAIResult::kOk;
     }

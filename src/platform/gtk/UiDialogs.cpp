@@ -24,41 +24,8 @@ GtkWidget* NewDialog(void* parent, const std::string& title, bool withCancel, co
     return dialog;
 }
 
-// Places a dialog, once realized with its size, centred over the 3D view of the frame that owns it (over
-// the owner itself when that has no view) and pulled back onto the owner's screen.
 void OnCentredDialogRealize(GtkWidget* dialog, gpointer) {
-    GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(dialog));
-    if (!owner)
-        return;
-    int ownerX = 0, ownerY = 0, ownerWidth = 0, ownerHeight = 0;
-    auto* view = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(owner), "kelvra-view"));
-    if (view && gtk_widget_get_window(view)) {
-        gdk_window_get_origin(gtk_widget_get_window(view), &ownerX, &ownerY);
-        ownerWidth = gtk_widget_get_allocated_width(view);
-        ownerHeight = gtk_widget_get_allocated_height(view);
-    } else {
-        gtk_window_get_position(owner, &ownerX, &ownerY);
-        gtk_window_get_size(owner, &ownerWidth, &ownerHeight);
-    }
-    int width = 0, height = 0;
-    gtk_window_get_size(GTK_WINDOW(dialog), &width, &height);
-    int x = ownerX + ownerWidth / 2 - width / 2;
-    int y = ownerY + ownerHeight / 2 - height / 2;
-    GdkRectangle screen{0, 0, 0, 0};
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(owner));
-    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(owner));
-    if (GdkMonitor* monitor = native ? gdk_display_get_monitor_at_window(display, native) : nullptr)
-        gdk_monitor_get_geometry(monitor, &screen);
-    if (x < screen.x)
-        x = screen.x;
-    else if (screen.width > 0 && x + width > screen.x + screen.width)
-        x = screen.x + screen.width - width;
-    if (y < screen.y)
-        y = screen.y;
-    else if (screen.height > 0 && y + height > screen.y + screen.height)
-        y = screen.y + screen.height - height;
-    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_NONE);
-    gtk_window_move(GTK_WINDOW(dialog), x, y);
+    CentreOverOwnersView(dialog);
 }
 
 // Escape leaves the dialog open; only its buttons and the window's close button end it.
@@ -69,6 +36,7 @@ void KeepOpenOnEscape(GtkWidget* dialog) {
                      nullptr);
 }
 
+// Placed once realized, when its size is known.
 void CentreOverView(GtkWidget* dialog) {
     g_signal_connect(dialog, "realize", G_CALLBACK(OnCentredDialogRealize), nullptr);
 }
@@ -322,7 +290,7 @@ bool AskText(void* parent, const std::string& title, const std::string& prompt, 
 void ShowTextDialog(void* parent, const std::string& title, const std::string& text) {
     if (!InitializeUi())
         return;
-    GtkWidget* dialog = NewDialog(parent, title, false, "_Close");
+    GtkWidget* dialog = NewDialog(parent, title, false, "_OK");
     gtk_window_set_default_size(GTK_WINDOW(dialog), 520, 400);
     CentreOverView(dialog);
     KeepOpenOnEscape(dialog);

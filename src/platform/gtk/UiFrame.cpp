@@ -1249,6 +1249,42 @@ bool InitializeUi() {
     return g_uiInitialized;
 }
 
+void CentreOverOwnersView(void* window) {
+    auto* self = static_cast<GtkWindow*>(window);
+    GtkWindow* owner = gtk_window_get_transient_for(self);
+    if (!owner)
+        return;
+    int ownerX = 0, ownerY = 0, ownerWidth = 0, ownerHeight = 0;
+    auto* view = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(owner), "kelvra-view"));
+    if (view && gtk_widget_get_window(view)) {
+        gdk_window_get_origin(gtk_widget_get_window(view), &ownerX, &ownerY);
+        ownerWidth = gtk_widget_get_allocated_width(view);
+        ownerHeight = gtk_widget_get_allocated_height(view);
+    } else {
+        gtk_window_get_position(owner, &ownerX, &ownerY);
+        gtk_window_get_size(owner, &ownerWidth, &ownerHeight);
+    }
+    int width = 0, height = 0;
+    gtk_window_get_size(self, &width, &height);
+    int x = ownerX + ownerWidth / 2 - width / 2;
+    int y = ownerY + ownerHeight / 2 - height / 2;
+    GdkRectangle screen{0, 0, 0, 0};
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(owner));
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(owner));
+    if (GdkMonitor* monitor = native ? gdk_display_get_monitor_at_window(display, native) : nullptr)
+        gdk_monitor_get_geometry(monitor, &screen);
+    if (x < screen.x)
+        x = screen.x;
+    else if (screen.width > 0 && x + width > screen.x + screen.width)
+        x = screen.x + screen.width - width;
+    if (y < screen.y)
+        y = screen.y;
+    else if (screen.height > 0 && y + height > screen.y + screen.height)
+        y = screen.y + screen.height - height;
+    gtk_window_set_position(self, GTK_WIN_POS_NONE);
+    gtk_window_move(self, x, y);
+}
+
 bool IsUiInitialized() {
     return g_uiInitialized;
 }

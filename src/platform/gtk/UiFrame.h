@@ -186,6 +186,9 @@ bool DispatchPendingUiEvent();
 void DispatchAllUiEvents();
 // Answers every modal window on screen as its close button would, so that each dialog's loop returns.
 void CloseModalWindows();
+// Moves a toolkit window (size unchanged) to be centred over the 3D view of the frame it is transient for
+// (over that window itself when it has no view), pulled back onto the owner's screen.
+void CentreOverOwnersView(void* window);
 // A modal error or information box; standard error when the toolkit has no display.
 void ShowMessageBox(const std::string& text, const std::string& title, bool error);
 // A modal file chooser; empty when cancelled. Patterns are "*.wrl" style, one filter each; `chosenFilter`

@@ -1,7 +1,5 @@
 #include "platform/gtk/UiTextWindow.h"
 
-#include <algorithm>
-
 #include <gtk/gtk.h>
 
 #include "platform/gtk/UiFrame.h"
@@ -26,6 +24,13 @@ void OnTextButton(GtkButton* button, gpointer data) {
         state->clicked(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "kelvra-button")));
 }
 
+// Icons at 16 pixels whatever sizes the theme has.
+GtkWidget* SmallIcon(const std::string& iconName) {
+    GtkWidget* image = gtk_image_new_from_icon_name(iconName.c_str(), GTK_ICON_SIZE_MENU);
+    gtk_image_set_pixel_size(GTK_IMAGE(image), 16);
+    return image;
+}
+
 gboolean OnTextWindowDelete(GtkWidget* widget, GdkEvent*, gpointer) {
     gtk_widget_hide(widget);
     return TRUE;
@@ -39,26 +44,6 @@ gboolean OnTextWindowKey(GtkWidget* widget, GdkEventKey* event, gpointer) {
     return TRUE;
 }
 
-// The window's place centred over the parent's, moved back onto the parent's monitor where it would leave it.
-void CentreOver(GtkWindow* window, GtkWindow* parent) {
-    int parentX = 0, parentY = 0, parentWidth = 0, parentHeight = 0, width = 0, height = 0;
-    gtk_window_get_position(parent, &parentX, &parentY);
-    gtk_window_get_size(parent, &parentWidth, &parentHeight);
-    gtk_window_get_size(window, &width, &height);
-    int x = parentX + (parentWidth - width) / 2;
-    int y = parentY + (parentHeight - height) / 2;
-    GdkRectangle area{0, 0, 0, 0};
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(parent));
-    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(parent));
-    if (GdkMonitor* monitor = native ? gdk_display_get_monitor_at_window(display, native) : nullptr)
-        gdk_monitor_get_geometry(monitor, &area);
-    if (area.width > 0 && area.height > 0) {
-        x = std::min(x, area.x + area.width - width);
-        y = std::min(y, area.y + area.height - height);
-    }
-    gtk_window_move(window, std::max(x, area.x), std::max(y, area.y));
-}
-
 } // namespace
 
 UiTextWindow::~UiTextWindow() {
@@ -66,7 +51,8 @@ UiTextWindow::~UiTextWindow() {
         gtk_widget_destroy(m_state->window);
 }
 
-std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title, const std::vector<std::string>& buttons,
+std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title,
+                                                   const std::vector<std::string>& buttonIcons,
                                                    std::function<void(int)> clicked) {
     if (!InitializeUi())
         return nullptr;
@@ -81,7 +67,18 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title, con
     g_signal_connect(state.window, "key-press-event", G_CALLBACK(OnTextWindowKey), nullptr);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 4);
     gtk_container_add(GTK_CONTAINER(state.window), box);
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+    for (size_t i = 0; i < buttonIcons.size(); ++i) {
+        GtkWidget* button = gtk_button_new();
+        gtk_button_set_image(GTK_BUTTON(button), SmallIcon(buttonIcons[i]));
+        g_object_set_data(G_OBJECT(button), "kelvra-button", GINT_TO_POINTER(static_cast<int>(i)));
+        g_signal_connect(button, "clicked", G_CALLBACK(OnTextButton), &state);
+        gtk_box_pack_start(GTK_BOX(row), button, FALSE, FALSE, 0);
+        state.buttons.push_back(button);
+    }
+    gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 0);
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
     state.view = gtk_text_view_new();
     gtk_text_view_set_editable(GTK_TEXT_VIEW(state.view), FALSE);
@@ -90,15 +87,6 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title, con
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(state.view), GTK_WRAP_WORD_CHAR);
     gtk_container_add(GTK_CONTAINER(scroller), state.view);
     gtk_box_pack_start(GTK_BOX(box), scroller, TRUE, TRUE, 0);
-    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        GtkWidget* button = gtk_button_new_with_mnemonic(buttons[i].c_str());
-        g_object_set_data(G_OBJECT(button), "kelvra-button", GINT_TO_POINTER(static_cast<int>(i)));
-        g_signal_connect(button, "clicked", G_CALLBACK(OnTextButton), &state);
-        gtk_box_pack_start(GTK_BOX(row), button, FALSE, FALSE, 0);
-        state.buttons.push_back(button);
-    }
-    gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 2);
     gtk_widget_show_all(box);
     return window;
 }
@@ -106,7 +94,7 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title, con
 void UiTextWindow::Show(void* parent) {
     if (parent) {
         gtk_window_set_transient_for(GTK_WINDOW(m_state->window), GTK_WINDOW(parent));
-        CentreOver(GTK_WINDOW(m_state->window), GTK_WINDOW(parent));
+        CentreOverOwnersView(m_state->window);
     }
     gtk_widget_show(m_state->window);
 }
@@ -151,9 +139,9 @@ void UiTextWindow::SetButtonTooltip(int button, const std::string& tooltip) {
         gtk_widget_set_tooltip_text(m_state->buttons[static_cast<size_t>(button)], tooltip.c_str());
 }
 
-void UiTextWindow::SetButtonLabel(int button, const std::string& label) {
+void UiTextWindow::SetButtonIcon(int button, const std::string& iconName) {
     if (button >= 0 && static_cast<size_t>(button) < m_state->buttons.size())
-        gtk_button_set_label(GTK_BUTTON(m_state->buttons[static_cast<size_t>(button)]), label.c_str());
+        gtk_button_set_image(GTK_BUTTON(m_state->buttons[static_cast<size_t>(button)]), SmallIcon(iconName));
 }
 
 void UiTextWindow::CopyToClipboard(const std::string& text) {

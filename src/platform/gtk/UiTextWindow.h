@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// A resizable tool window with a read-only fixed-font text and a row of buttons (the console).
+// A resizable tool window with a row of small icon buttons above a read-only fixed-font text (the console).
 class UiTextWindow {
 public:
     struct State;
@@ -16,10 +16,11 @@ public:
     UiTextWindow& operator=(const UiTextWindow&) = delete;
 
     // Null without a display. `clicked` gets the index of the button pressed; closing the window hides it.
-    static std::unique_ptr<UiTextWindow> Create(const std::string& title, const std::vector<std::string>& buttons,
+    // The buttons show the named theme icons, in order.
+    static std::unique_ptr<UiTextWindow> Create(const std::string& title, const std::vector<std::string>& buttonIcons,
                                                 std::function<void(int button)> clicked);
 
-    // Shown centred over the parent window (kept on its screen); Alt+Enter in the window hides it again.
+    // Shown centred over the parent frame's 3D view (kept on its screen); Alt+Enter in the window hides it again.
     void Show(void* parent);
     void Hide();
     bool IsVisible() const;
@@ -30,7 +31,7 @@ public:
     void SetText(const std::string& text);
     // Scrolls to the end after the text changes.
     void SetFollowEnd(bool follow);
-    void SetButtonLabel(int button, const std::string& label);
+    void SetButtonIcon(int button, const std::string& iconName);
     void SetButtonTooltip(int button, const std::string& tooltip);
     static void CopyToClipboard(const std::string& text);
 

@@ -280,6 +280,15 @@ bool ScriptDate::HasMethod(const std::string& name) const {
            code == ScriptMethod::ToString || name == "valueOf";
 }
 
+bool ScriptDate::HoldsSameContent(const ScriptValue& other) const {
+    const ScriptObjectBase* object = other.GetObject();
+    if (!object || object->GetTypeCode() != ScriptTypeCode::Date)
+        return false;
+    const double time = static_cast<const ScriptDate*>(object)->m_time;
+    // An invalid date stays the same invalid date.
+    return time == m_time || (std::isnan(time) && std::isnan(m_time));
+}
+
 ScriptValue ScriptDate::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                                    const ScriptArguments& arguments) {
     const double time = m_time;

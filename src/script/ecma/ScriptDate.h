@@ -19,6 +19,7 @@ public:
     bool ComparesAsNumber() const override { return true; }
     ScriptObjectBase* CopyForChange() const override { return new ScriptDate(*this); }
     bool IsValueLike() const override { return true; }
+    bool HoldsSameContent(const ScriptValue& other) const override;
     bool HasMethod(const std::string& name) const override;
     ScriptValue CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                            const ScriptArguments& arguments) override;

@@ -167,6 +167,9 @@ public:
     virtual ScriptValue DeepCopy(int /*depth*/) const { return ScriptValue::Object(CopyForChange()); }
     // Equality against another value; by default an object equals only itself.
     virtual bool Equals(const ScriptValue& other) const { return other.GetObject() == this; }
+    // Whether `other` holds what this value holds, so that a method that left a copy so changed nothing;
+    // by default as Equals.
+    virtual bool HoldsSameContent(const ScriptValue& other) const { return Equals(other); }
     // The operator of a compound assignment to this value as an element reached by index; false for the
     // generic rules.
     virtual bool ElementArithmetic(ScriptInterpreter& /*interpreter*/, int /*kind*/, const ScriptValue& /*other*/,

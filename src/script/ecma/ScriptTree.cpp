@@ -1248,7 +1248,7 @@ ScriptValue ScriptMethodCallExpression::Evaluate(ScriptInterpreter& interpreter)
                 return interpreter.CallMethodOf(receiver, m_code, m_name, arguments);
             const ScriptValue before = ScriptDeepCopy(receiver, 0);
             ScriptValue result = interpreter.CallMethodOf(receiver, m_code, m_name, arguments);
-            if (!before.GetObject() || !before.GetObject()->Equals(receiver)) {
+            if (!before.GetObject() || !before.GetObject()->HoldsSameContent(receiver)) {
                 if (place.slot)
                     interpreter.WriteBackCopies(place);
                 else

@@ -1,7 +1,11 @@
 #include "SAIPage.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "sai/SAIClassTable.h"
 #include "services/Registry.h"
@@ -107,16 +111,20 @@ TEST(SAIBrowserObject, ScenesFromTextFailWhenTheTextDoesNotParse) {
 }
 
 // The page is at http://example.org/pages/page.html: what the engine is asked to load shows in its log.
+// A local file is named by its reader, which is given one that does not read.
 TEST(SAIBrowserObject, SceneUrlsResolveAgainstThePageAddress) {
+    const std::string local = "/tmp/kelvra-none-" + std::to_string(::getpid()) + ".wrl";
+    std::ofstream(local) << "#VRML V2.0 utf8\nGroup {";
+    const std::u16string localUrl = u"file://" + std::u16string(local.begin(), local.end());
     struct Case {
-        const char16_t* url;
-        const char* asked;
+        std::u16string url;
+        std::string asked;
     };
     const Case cases[] = {
         {u"sub/none.wrl", "http://example.org/pages/sub/none.wrl"},
         {u"/top/none.wrl", "http://example.org/top/none.wrl"},
         {u"//example.org/other/none.wrl", "http://example.org/other/none.wrl"},
-        {u"file:///tmp/kelvra-none.wrl", "file:///tmp/kelvra-none.wrl"},
+        {localUrl, local},
     };
     Page page;
     for (const Case& c : cases) {
@@ -126,7 +134,9 @@ TEST(SAIBrowserObject, SceneUrlsResolveAgainstThePageAddress) {
         EXPECT_FALSE(ObjectOf(scene));
         const std::string log = page.Registry()->TakeLogText();
         EXPECT_NE(log.find(c.asked), std::string::npos) << c.asked << " in " << log;
+        EXPECT_EQ(log.find("Unable to parse"), std::string::npos) << "the readers alone report: " << log;
     }
+    std::remove(local.c_str());
 }
 
 // The frames wait for the page's call: a server that sends slowly, though never too slowly to end on its own,
