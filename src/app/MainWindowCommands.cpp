@@ -185,7 +185,7 @@ bool MainWindow::StartImport(const Importer& importer, const std::string& input)
     const std::vector<std::string> arguments = ImportArguments(importer.commandLine, input, output);
     CancelImport();
     m_converter = std::make_unique<ConverterProcess>();
-    const int error = arguments.empty() ? EINVAL : m_converter->Start(arguments);
+    const int error = arguments.empty() ? EINVAL : m_converter->Start(arguments, FindTerminalEmulator());
     if (error != 0) {
         m_converter.reset();
         m_registry->Log("Could not start conversion process" + std::to_string(error));
