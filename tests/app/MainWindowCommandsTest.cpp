@@ -1,8 +1,10 @@
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -133,6 +135,60 @@ TEST(MainWindowCommands, SceneHelpOpensThroughTheHostsPageWhenThereIsOne) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, "file://" + (folder / "guide.html").string());
     EXPECT_EQ(asked[0].second, "_blank");
+}
+
+// Answers the message boxes that open while `action` runs, and gives their texts.
+std::vector<std::string> MessageBoxesOf(const std::function<void()>& action) {
+    std::vector<std::string> texts;
+    const guint answering = g_timeout_add(100, [](gpointer data) -> gboolean {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* each = windows; each; each = each->next)
+            if (GTK_IS_MESSAGE_DIALOG(each->data) && gtk_widget_get_visible(GTK_WIDGET(each->data))) {
+                gchar* text = nullptr;
+                g_object_get(each->data, "text", &text, nullptr);
+                static_cast<std::vector<std::string>*>(data)->push_back(text ? text : "");
+                g_free(text);
+                gtk_dialog_response(GTK_DIALOG(each->data), GTK_RESPONSE_OK);
+            }
+        g_list_free(windows);
+        return G_SOURCE_CONTINUE;
+    }, &texts);
+    action();
+    g_source_remove(answering);
+    return texts;
+}
+
+// The manual opens in a new browser window, inside a host's page through the page; without an address a
+// box says that none is set.
+TEST(MainWindowCommands, TheManualOpensThroughTheHostsPageOrSaysThatNoAddressIsSet) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Commands c;
+    struct Page final : core::PluginBase {
+        std::vector<std::pair<std::string, std::string>>* asked;
+        explicit Page(std::vector<std::pair<std::string, std::string>>* list) : asked(list) {}
+        bool Navigate(const std::string& url, const std::string& frame) override {
+            asked->emplace_back(url, frame);
+            return true;
+        }
+    };
+    std::vector<std::pair<std::string, std::string>> asked;
+    c.app->SetPlugin(new Page(&asked));
+    c.registry->SetSetting<std::string>("config/interface/userManualUrl", "https://example.invalid/manual.html");
+    // Should the desktop be asked instead, it finds no opener.
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", c.folders.Root().c_str(), 1);
+    EXPECT_TRUE(MessageBoxesOf([&c] { c.Run(kCmdManual); }).empty());
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, "https://example.invalid/manual.html");
+    EXPECT_EQ(asked[0].second, "_blank");
+
+    c.registry->SetSetting<std::string>("config/interface/userManualUrl", "");
+    const std::vector<std::string> boxes = MessageBoxesOf([&c] { c.Run(kCmdManual); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("No address is set for the online user manual"), std::string::npos) << boxes[0];
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST(MainWindowCommands, AWorldsRemovalsLastUntilTheNextWorld) {
