@@ -109,6 +109,16 @@ TEST(MainWindowCommands, ViewpointMenuAndGoToCommandsWalkTheDescribedViewpoints)
     EXPECT_EQ(state.viewpoints[2].label, "Rooms");
 }
 
+// The page of a host the window lives in: it keeps the addresses it is asked to open, with their frames.
+struct HostPage final : core::PluginBase {
+    std::vector<std::pair<std::string, std::string>>* asked;
+    explicit HostPage(std::vector<std::pair<std::string, std::string>>* list) : asked(list) {}
+    bool Navigate(const std::string& url, const std::string& frame) override {
+        asked->emplace_back(url, frame);
+        return true;
+    }
+};
+
 // A world's help page beside it opens in a new browser window: inside a host's page through the page.
 TEST(MainWindowCommands, SceneHelpOpensThroughTheHostsPageWhenThereIsOne) {
     Commands c;
@@ -116,16 +126,8 @@ TEST(MainWindowCommands, SceneHelpOpensThroughTheHostsPageWhenThereIsOne) {
     fs::create_directories(folder);
     std::ofstream(folder / "world.x3dv") << "#X3D V3.3 utf8\nPROFILE Interchange\nMETA \"CustomHelpMenuURL\" \"guide.html\"\n";
     std::ofstream(folder / "guide.html") << "<html></html>";
-    struct Page final : core::PluginBase {
-        std::vector<std::pair<std::string, std::string>>* asked;
-        explicit Page(std::vector<std::pair<std::string, std::string>>* list) : asked(list) {}
-        bool Navigate(const std::string& url, const std::string& frame) override {
-            asked->emplace_back(url, frame);
-            return true;
-        }
-    };
     std::vector<std::pair<std::string, std::string>> asked;
-    c.app->SetPlugin(new Page(&asked));
+    c.app->SetPlugin(new HostPage(&asked));
     // Should the desktop be asked instead, it finds no opener.
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", folder.c_str(), 1);
@@ -164,16 +166,8 @@ TEST(MainWindowCommands, TheManualOpensThroughTheHostsPageOrSaysThatNoAddressIsS
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
     Commands c;
-    struct Page final : core::PluginBase {
-        std::vector<std::pair<std::string, std::string>>* asked;
-        explicit Page(std::vector<std::pair<std::string, std::string>>* list) : asked(list) {}
-        bool Navigate(const std::string& url, const std::string& frame) override {
-            asked->emplace_back(url, frame);
-            return true;
-        }
-    };
     std::vector<std::pair<std::string, std::string>> asked;
-    c.app->SetPlugin(new Page(&asked));
+    c.app->SetPlugin(new HostPage(&asked));
     c.registry->SetSetting<std::string>("config/interface/userManualUrl", "https://example.invalid/manual.html");
     // Should the desktop be asked instead, it finds no opener.
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
