@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "app/AppTestSupport.h"
@@ -25,6 +26,7 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "runtime/Avatar.h"
+#include "services/TempFolder.h"
 #include "services/support/LoopbackHttpServer.h"
 
 namespace {
@@ -169,11 +171,11 @@ TEST(MainWindowCommands, TheManualOpensThroughTheHostsPageOrSaysThatNoAddressIsS
     std::vector<std::pair<std::string, std::string>> asked;
     c.app->SetPlugin(new HostPage(&asked));
     c.registry->SetSetting<std::string>("config/interface/userManualUrl", "https://example.invalid/manual.html");
-    // Should the desktop be asked instead, it finds no opener.
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", c.folders.Root().c_str(), 1);
-    EXPECT_TRUE(MessageBoxesOf([&c] { c.Run(kCmdManual); }).empty());
-    setenv("PATH", path.c_str(), 1);
+    {
+        // Should the desktop be asked instead, it finds no opener.
+        const core::test::ScopedEnv noOpener("PATH", c.folders.Root().c_str());
+        EXPECT_TRUE(MessageBoxesOf([&c] { c.Run(kCmdManual); }).empty());
+    }
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, "https://example.invalid/manual.html");
     EXPECT_EQ(asked[0].second, "_blank");
@@ -314,6 +316,11 @@ TEST(MainWindowCommands, ImportLoadsTheConvertedFileAndUpdateCheckReachesTheWind
     const std::string input = c.folders.Root().string() + "/model's \"1\".obj";
     fs::copy_file(kWorlds + "two-viewpoints.wrl", input);
     const core::Importer copy{"Objects", "*.obj", "cp %1 %2", ".wrl"};
+    // A PATH of the converter alone, without a terminal emulator: the converter shares the player's output.
+    const fs::path tools = c.folders.Root() / "tools";
+    fs::create_directories(tools);
+    fs::create_symlink("/bin/cp", tools / "cp");
+    std::optional<core::test::ScopedEnv> onlyTheConverter(std::in_place, "PATH", tools.c_str());
     ASSERT_TRUE(c.window->StartImport(copy, input));
     EXPECT_TRUE(c.window->IsImporting());
     bool finished = false;
@@ -326,6 +333,7 @@ TEST(MainWindowCommands, ImportLoadsTheConvertedFileAndUpdateCheckReachesTheWind
 
     EXPECT_FALSE(c.window->StartImport({"Objects", "*.obj", "/nonexistent/converter %1", ".wrl"}, input));
     EXPECT_NE(c.registry->TakeLogText().find("Could not start conversion process2"), std::string::npos);
+    onlyTheConverter.reset();
 
     testsupport::LoopbackHttpServer server;
     server.Route("/software/KelvraPlayer/5.0/checkforupdates.php?&version=5.0.8&system=linux64",

@@ -11,6 +11,7 @@
 #include "app/ImportCommand.h"
 #include "app/UpdateCheck.h"
 #include "services/Registry.h"
+#include "services/TempFolder.h"
 #include "services/support/LoopbackHttpServer.h"
 #include "services/util/KeyStore.h"
 
@@ -292,9 +293,10 @@ TEST(ImportCommand, AConverterRunsInATerminalWindowOfItsOwnWhenOneIsInstalled) {
         std::ofstream(bin / "x-terminal-emulator")
             << "#!/bin/sh\necho \"$1\" > '" << log.string() << "'\nshift\n" << t.start << "\n";
         fs::permissions(bin / "x-terminal-emulator", fs::perms::owner_all);
-        setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
-        const std::string terminal = core::FindTerminalEmulator();
-        setenv("PATH", path.c_str(), 1);
+        const std::string terminal = [&] {
+            const core::test::ScopedEnv first("PATH", (bin.string() + ":" + path).c_str());
+            return core::FindTerminalEmulator();
+        }();
         ASSERT_EQ(terminal, (bin / "x-terminal-emulator").string());
 
         const fs::path output = folders.Root() / "out.wrl";
