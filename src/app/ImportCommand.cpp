@@ -3,8 +3,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "services/Registry.h"
 #include "services/settings/Key.h"
@@ -109,26 +114,83 @@ std::vector<std::string> ImportArguments(const std::string& commandLine, const s
     return arguments;
 }
 
-ConverterProcess::~ConverterProcess() {
-    Cancel();
-}
+namespace {
 
-int ConverterProcess::Start(const std::vector<std::string>& arguments) {
-    if (m_pid > 0 || arguments.empty())
-        return EINVAL;
+// Run by the shell in the terminal window, with the folder as $0 and the converter's arguments after it. The
+// terminal makes the shell the leader of the window's session; the status appears whole.
+const char* const kTerminalScript =
+    "echo $$ > \"$0/pid\"; \"$@\"; echo $? > \"$0/status.part\"; mv \"$0/status.part\" \"$0/status\"";
+
+int Spawn(const std::vector<std::string>& arguments, pid_t& child) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    return posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+}
+
+bool ReadNumber(const std::string& path, long& value) {
+    std::ifstream in(path);
+    return static_cast<bool>(in >> value);
+}
+
+} // namespace
+
+std::string FindTerminalEmulator() {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string_view folder = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        if (folder.empty())
+            continue;
+        const std::string candidate = std::string(folder) + "/x-terminal-emulator";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+ConverterProcess::~ConverterProcess() {
+    Cancel();
+}
+
+int ConverterProcess::Start(const std::vector<std::string>& arguments, const std::string& terminal) {
+    if (IsRunning() || arguments.empty())
+        return EINVAL;
+    if (!terminal.empty())
+        return StartInTerminal(arguments, terminal);
     pid_t child = 0;
-    const int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int error = Spawn(arguments, child);
     if (error != 0)
         return error;
     m_pid = child;
     return 0;
 }
 
+int ConverterProcess::StartInTerminal(const std::vector<std::string>& arguments,
+                                      const std::string& terminal) {
+    std::error_code failed;
+    std::string folder = (std::filesystem::temp_directory_path(failed) / "kelvra-convert-XXXXXX").string();
+    if (failed || !mkdtemp(folder.data()))
+        return failed ? failed.value() : errno;
+    std::vector<std::string> line = {terminal, "-e", "/bin/sh", "-c", kTerminalScript, folder};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    pid_t child = 0;
+    const int error = Spawn(line, child);
+    if (error != 0) {
+        std::filesystem::remove_all(folder, failed);
+        return error;
+    }
+    m_pid = child;
+    m_folder = std::move(folder);
+    return 0;
+}
+
 bool ConverterProcess::Poll(int& exitCode) {
+    if (!m_folder.empty())
+        return PollTerminal(exitCode);
     if (m_pid <= 0)
         return false;
     int status = 0;
@@ -140,13 +202,58 @@ bool ConverterProcess::Poll(int& exitCode) {
     return true;
 }
 
+bool ConverterProcess::PollTerminal(int& exitCode) {
+    bool terminalFailed = false;
+    if (m_pid > 0) {
+        int status = 0;
+        const pid_t done = waitpid(m_pid, &status, WNOHANG);
+        if (done != 0) {
+            m_pid = 0;
+            terminalFailed = done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        }
+    }
+    long value = 0;
+    bool ended = ReadNumber(m_folder + "/status", value);
+    if (!ended && m_pid <= 0) {
+        // The terminal is gone: the converter has ended without a status when its shell is gone too (the
+        // window was closed), or when the terminal failed before the shell began. A terminal that ends at
+        // once, its window served elsewhere, leaves a shell that runs on.
+        long shell = 0;
+        const bool shellBegan = ReadNumber(m_folder + "/pid", shell) && shell > 0;
+        ended = shellBegan ? kill(static_cast<pid_t>(shell), 0) != 0 && errno == ESRCH : terminalFailed;
+        // The shell may have written its status just before it went.
+        if (ended && !ReadNumber(m_folder + "/status", value))
+            value = -1;
+    }
+    if (!ended)
+        return false;
+    exitCode = static_cast<int>(value);
+    Forget();
+    return true;
+}
+
 void ConverterProcess::Cancel() {
-    if (m_pid <= 0)
-        return;
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_pid = 0;
+    long shell = 0;
+    long status = 0;
+    // The window's session holds the shell and the converter; once the status is there, both have ended.
+    if (!m_folder.empty() && ReadNumber(m_folder + "/pid", shell) && shell > 0 &&
+        !ReadNumber(m_folder + "/status", status))
+        kill(-static_cast<pid_t>(shell), SIGHUP);
+    Forget();
+}
+
+void ConverterProcess::Forget() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_pid = 0;
+    }
+    if (!m_folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+        m_folder.clear();
+    }
 }
 
 } // namespace core

@@ -32,8 +32,13 @@ bool SplitCommandLine(const std::string& line, std::vector<std::string>& argumen
 std::vector<std::string> ImportArguments(const std::string& commandLine, const std::string& input,
                                          const std::string& output);
 
-// A converter process started from an argument vector, never through a shell. It is waited for without
-// blocking the window; ending the object ends a process still running.
+// The desktop's terminal emulator ("x-terminal-emulator" on the PATH), or empty when none is installed.
+std::string FindTerminalEmulator();
+
+// A converter process started from an argument vector, never through a shell's reading of them. With a
+// terminal emulator it runs in a terminal window of its own, where the user sees what it prints; the
+// converter is waited for, not the terminal, which may hand its window to a server and end at once. It is
+// waited for without blocking the window; ending the object ends a process still running.
 class ConverterProcess {
 public:
     ConverterProcess() = default;
@@ -41,16 +46,24 @@ public:
     ConverterProcess(const ConverterProcess&) = delete;
     ConverterProcess& operator=(const ConverterProcess&) = delete;
 
-    // 0, or the error number of a process that could not be started.
-    int Start(const std::vector<std::string>& arguments);
-    bool IsRunning() const { return m_pid > 0; }
-    // True when the process has ended since the last call; `exitCode` is its exit status (-1 when killed).
+    // 0, or the error number of a process that could not be started. `terminal` empty: the converter
+    // shares the player's output.
+    int Start(const std::vector<std::string>& arguments, const std::string& terminal = std::string());
+    bool IsRunning() const { return m_pid > 0 || !m_folder.empty(); }
+    // True when the converter has ended since the last call; `exitCode` is its exit status (-1 when
+    // killed, or when its terminal ended without it).
     bool Poll(int& exitCode);
-    // Ends the process and waits for it.
+    // Ends the converter and waits for what this process started.
     void Cancel();
 
 private:
+    int StartInTerminal(const std::vector<std::string>& arguments, const std::string& terminal);
+    bool PollTerminal(int& exitCode);
+    void Forget();
+
     pid_t m_pid = 0;
+    // With a terminal: the folder where the converter's shell leaves its process id and exit status.
+    std::string m_folder;
 };
 
 } // namespace core

@@ -212,6 +212,10 @@ private:
     // "config/interface/supportMailAddress".
     void ShowAbout();
     void ShowSceneHelp();
+    // The address of the setting "config/interface/userManualUrl"; when it is empty, a box says so.
+    void ShowUserManual();
+    // Through the host's page when the window lives in one, else through the desktop.
+    void OpenInNewBrowserWindow(const std::string& url);
     void AskImport();
     void SetToolbarStyle(int command);
     void ToggleToolbar();

@@ -173,11 +173,27 @@ void MainWindow::ShowSceneHelp() {
     }
     if (!UrlInfo(target).Exists())
         m_registry->LogWarning("\"" + target + "\" can not be found");
-    // Inside a host's page the page's browser opens it.
-    else if (PluginBase* plugin = m_registry->GetPlugin())
-        plugin->Navigate(target, "_blank");
     else
-        NavigateToUrl(target, "_blank");
+        OpenInNewBrowserWindow(target);
+}
+
+void MainWindow::ShowUserManual() {
+    std::string manual;
+    m_registry->GetSetting("config/interface/userManualUrl", manual);
+    if (manual.empty())
+        platform::ShowMessageBox("No address is set for the online user manual (the setting "
+                                 "config/interface/userManualUrl is empty).",
+                                 "Online User Manual", false);
+    else
+        OpenInNewBrowserWindow(manual);
+}
+
+void MainWindow::OpenInNewBrowserWindow(const std::string& url) {
+    // Inside a host's page the page's browser opens it.
+    if (PluginBase* plugin = m_registry->GetPlugin())
+        plugin->Navigate(url, "_blank");
+    else
+        NavigateToUrl(url, "_blank");
 }
 
 bool MainWindow::StartImport(const Importer& importer, const std::string& input) {
@@ -185,7 +201,7 @@ bool MainWindow::StartImport(const Importer& importer, const std::string& input)
     const std::vector<std::string> arguments = ImportArguments(importer.commandLine, input, output);
     CancelImport();
     m_converter = std::make_unique<ConverterProcess>();
-    const int error = arguments.empty() ? EINVAL : m_converter->Start(arguments);
+    const int error = arguments.empty() ? EINVAL : m_converter->Start(arguments, FindTerminalEmulator());
     if (error != 0) {
         m_converter.reset();
         m_registry->Log("Could not start conversion process" + std::to_string(error));
@@ -393,13 +409,9 @@ void MainWindow::OnCommand(int id) {
     case kCmdSceneHelp:
         ShowSceneHelp();
         break;
-    case kCmdManual: {
-        std::string manual;
-        m_registry->GetSetting("config/interface/userManualUrl", manual);
-        if (!manual.empty())
-            NavigateToUrl(manual, "_blank");
+    case kCmdManual:
+        ShowUserManual();
         break;
-    }
     case kCmdFirstViewpoint:
         GoToFirstViewpoint();
         break;

@@ -1,9 +1,12 @@
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "app/AppTestSupport.h"
@@ -23,6 +26,7 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
 #include "runtime/Avatar.h"
+#include "services/TempFolder.h"
 #include "services/support/LoopbackHttpServer.h"
 
 namespace {
@@ -107,6 +111,16 @@ TEST(MainWindowCommands, ViewpointMenuAndGoToCommandsWalkTheDescribedViewpoints)
     EXPECT_EQ(state.viewpoints[2].label, "Rooms");
 }
 
+// The page of a host the window lives in: it keeps the addresses it is asked to open, with their frames.
+struct HostPage final : core::PluginBase {
+    std::vector<std::pair<std::string, std::string>>* asked;
+    explicit HostPage(std::vector<std::pair<std::string, std::string>>* list) : asked(list) {}
+    bool Navigate(const std::string& url, const std::string& frame) override {
+        asked->emplace_back(url, frame);
+        return true;
+    }
+};
+
 // A world's help page beside it opens in a new browser window: inside a host's page through the page.
 TEST(MainWindowCommands, SceneHelpOpensThroughTheHostsPageWhenThereIsOne) {
     Commands c;
@@ -114,16 +128,8 @@ TEST(MainWindowCommands, SceneHelpOpensThroughTheHostsPageWhenThereIsOne) {
     fs::create_directories(folder);
     std::ofstream(folder / "world.x3dv") << "#X3D V3.3 utf8\nPROFILE Interchange\nMETA \"CustomHelpMenuURL\" \"guide.html\"\n";
     std::ofstream(folder / "guide.html") << "<html></html>";
-    struct Page final : core::PluginBase {
-        std::vector<std::pair<std::string, std::string>>* asked;
-        explicit Page(std::vector<std::pair<std::string, std::string>>* list) : asked(list) {}
-        bool Navigate(const std::string& url, const std::string& frame) override {
-            asked->emplace_back(url, frame);
-            return true;
-        }
-    };
     std::vector<std::pair<std::string, std::string>> asked;
-    c.app->SetPlugin(new Page(&asked));
+    c.app->SetPlugin(new HostPage(&asked));
     // Should the desktop be asked instead, it finds no opener.
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", folder.c_str(), 1);
@@ -133,6 +139,52 @@ TEST(MainWindowCommands, SceneHelpOpensThroughTheHostsPageWhenThereIsOne) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, "file://" + (folder / "guide.html").string());
     EXPECT_EQ(asked[0].second, "_blank");
+}
+
+// Answers the message boxes that open while `action` runs, and gives their texts.
+std::vector<std::string> MessageBoxesOf(const std::function<void()>& action) {
+    std::vector<std::string> texts;
+    const guint answering = g_timeout_add(100, [](gpointer data) -> gboolean {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* each = windows; each; each = each->next)
+            if (GTK_IS_MESSAGE_DIALOG(each->data) && gtk_widget_get_visible(GTK_WIDGET(each->data))) {
+                gchar* text = nullptr;
+                g_object_get(each->data, "text", &text, nullptr);
+                static_cast<std::vector<std::string>*>(data)->push_back(text ? text : "");
+                g_free(text);
+                gtk_dialog_response(GTK_DIALOG(each->data), GTK_RESPONSE_OK);
+            }
+        g_list_free(windows);
+        return G_SOURCE_CONTINUE;
+    }, &texts);
+    action();
+    g_source_remove(answering);
+    return texts;
+}
+
+// The manual opens in a new browser window, inside a host's page through the page; without an address a
+// box says that none is set.
+TEST(MainWindowCommands, TheManualOpensThroughTheHostsPageOrSaysThatNoAddressIsSet) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    Commands c;
+    std::vector<std::pair<std::string, std::string>> asked;
+    c.app->SetPlugin(new HostPage(&asked));
+    c.registry->SetSetting<std::string>("config/interface/userManualUrl", "https://example.invalid/manual.html");
+    {
+        // Should the desktop be asked instead, it finds no opener.
+        const core::test::ScopedEnv noOpener("PATH", c.folders.Root().c_str());
+        EXPECT_TRUE(MessageBoxesOf([&c] { c.Run(kCmdManual); }).empty());
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, "https://example.invalid/manual.html");
+    EXPECT_EQ(asked[0].second, "_blank");
+
+    c.registry->SetSetting<std::string>("config/interface/userManualUrl", "");
+    const std::vector<std::string> boxes = MessageBoxesOf([&c] { c.Run(kCmdManual); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("No address is set for the online user manual"), std::string::npos) << boxes[0];
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST(MainWindowCommands, AWorldsRemovalsLastUntilTheNextWorld) {
@@ -264,6 +316,11 @@ TEST(MainWindowCommands, ImportLoadsTheConvertedFileAndUpdateCheckReachesTheWind
     const std::string input = c.folders.Root().string() + "/model's \"1\".obj";
     fs::copy_file(kWorlds + "two-viewpoints.wrl", input);
     const core::Importer copy{"Objects", "*.obj", "cp %1 %2", ".wrl"};
+    // A PATH of the converter alone, without a terminal emulator: the converter shares the player's output.
+    const fs::path tools = c.folders.Root() / "tools";
+    fs::create_directories(tools);
+    fs::create_symlink("/bin/cp", tools / "cp");
+    std::optional<core::test::ScopedEnv> onlyTheConverter(std::in_place, "PATH", tools.c_str());
     ASSERT_TRUE(c.window->StartImport(copy, input));
     EXPECT_TRUE(c.window->IsImporting());
     bool finished = false;
@@ -276,6 +333,7 @@ TEST(MainWindowCommands, ImportLoadsTheConvertedFileAndUpdateCheckReachesTheWind
 
     EXPECT_FALSE(c.window->StartImport({"Objects", "*.obj", "/nonexistent/converter %1", ".wrl"}, input));
     EXPECT_NE(c.registry->TakeLogText().find("Could not start conversion process2"), std::string::npos);
+    onlyTheConverter.reset();
 
     testsupport::LoopbackHttpServer server;
     server.Route("/software/KelvraPlayer/5.0/checkforupdates.php?&version=5.0.8&system=linux64",

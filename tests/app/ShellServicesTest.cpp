@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "app/AppTestSupport.h"
 #include "app/FileTypeRegistration.h"
 #include "app/ImportCommand.h"
 #include "app/UpdateCheck.h"
 #include "services/Registry.h"
+#include "services/TempFolder.h"
 #include "services/support/LoopbackHttpServer.h"
 #include "services/util/KeyStore.h"
 
@@ -269,6 +271,67 @@ TEST(ImportCommand, ImportersFromTheSettingsRunWithoutBlockingAndCanBeStopped) {
     slow.Cancel();
     EXPECT_FALSE(slow.IsRunning());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// With a terminal emulator the converter runs in its window and is waited for itself: whether the terminal
+// stays until the converter ends or hands its window elsewhere and ends at once (as a terminal server's
+// client does). The window's command leads a session of its own, as in every terminal; stopping ends the
+// converter in either.
+TEST(ImportCommand, AConverterRunsInATerminalWindowOfItsOwnWhenOneIsInstalled) {
+    apptest::UserFolders folders;
+    const fs::path bin = folders.Root() / "bin";
+    fs::create_directories(bin);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const struct {
+        const char* name;
+        const char* start; // how the terminal runs what follows its -e
+    } terminals[] = {{"staying", "setsid \"$@\""}, {"handing over", "setsid \"$@\" &"}};
+    for (const auto& t : terminals) {
+        SCOPED_TRACE(t.name);
+        const fs::path log = folders.Root() / "terminal.log";
+        fs::remove(log);
+        std::ofstream(bin / "x-terminal-emulator")
+            << "#!/bin/sh\necho \"$1\" > '" << log.string() << "'\nshift\n" << t.start << "\n";
+        fs::permissions(bin / "x-terminal-emulator", fs::perms::owner_all);
+        const std::string terminal = [&] {
+            const core::test::ScopedEnv first("PATH", (bin.string() + ":" + path).c_str());
+            return core::FindTerminalEmulator();
+        }();
+        ASSERT_EQ(terminal, (bin / "x-terminal-emulator").string());
+
+        const fs::path output = folders.Root() / "out.wrl";
+        fs::remove(output);
+        core::ConverterProcess converter;
+        ASSERT_EQ(converter.Start({"sh", "-c", "sleep 0.3; echo converted > \"$0\"; exit 3", output.string()},
+                                  terminal),
+                  0);
+        int exitCode = -2;
+        bool ended = false;
+        for (int i = 0; i < 500 && !(ended = converter.Poll(exitCode)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(ended);
+        EXPECT_TRUE(fs::exists(output)) << "ended only after the converter wrote its output";
+        EXPECT_EQ(exitCode, 3);
+        EXPECT_FALSE(converter.IsRunning());
+        std::string option;
+        std::ifstream(log) >> option;
+        EXPECT_EQ(option, "-e");
+
+        core::ConverterProcess slow;
+        const fs::path late = folders.Root() / "late";
+        fs::remove(late);
+        fs::remove(late.string() + ".started");
+        const std::vector<std::string> waiting = {"sh", "-c", "touch \"$0.started\"; sleep 0.6; touch \"$0\"",
+                                                  late.string()};
+        ASSERT_EQ(slow.Start(waiting, terminal), 0);
+        for (int i = 0; i < 500 && !fs::exists(late.string() + ".started"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(slow.Poll(exitCode));
+        slow.Cancel();
+        EXPECT_FALSE(slow.IsRunning());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        EXPECT_FALSE(fs::exists(late)) << "the converter was stopped";
+    }
 }
 
 } // namespace

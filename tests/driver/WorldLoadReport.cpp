@@ -173,7 +173,8 @@ void TakeLog(core::Registry& registry, WorldLoadReport& report) {
             line.pop_back();
         if (line.empty())
             continue;
-        if (StartsWith(line, "ERROR: "))
+        // The XML reader writes its errors without the category.
+        if (StartsWith(line, "ERROR: ") || StartsWith(line, "X3DParser:: Error"))
             ++report.errorCount;
         else if (StartsWith(line, "WARNING: ") || StartsWith(line, "CONTENT: "))
             ++report.warningCount;

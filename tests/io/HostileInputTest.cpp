@@ -433,6 +433,34 @@ TEST(HostileInputTest, TextNestedDeeperThanTheReadersGoSaysSo) {
     }
 }
 
+// An .x3d file that is no XML says so in words, with a line only where the parser knows one, and the load
+// report counts the error.
+TEST(HostileInputTest, AnX3dFileThatIsNotXmlSaysWhyAndCountsAsAnError) {
+    core::test::TempFolder folder;
+    const struct {
+        const char* name;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"hello.x3d", "hello", "X3DParser:: Error, 'The document is not XML: it does not begin with a tag'"},
+        {"classic.x3d", "#VRML V2.0 utf8\nShape { geometry Box {} }\n",
+         "X3DParser:: Error, 'The document is not XML: it does not begin with a tag'"},
+        {"blank.x3d", " \n\t\n", "X3DParser:: Error, 'The document is empty'"},
+        {"broken.x3d", "<X3D>\n<Scene><Shape></Scene></X3D>", "X3DParser:: Error at line 2, position "},
+        {"cut.x3d", "<X3D>\n<Scene>\n<Group>", "X3DParser:: Error at line 3, the end of the document, '"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / c.name) << c.text;
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / c.name);
+        const std::string text = report.Format();
+        EXPECT_FALSE(report.loaded);
+        EXPECT_THAT(text, HasSubstr(c.message));
+        EXPECT_THAT(text, Not(HasSubstr("line 0")));
+        EXPECT_EQ(report.errorCount, 1u) << text;
+    }
+}
+
 // A damaged picture opened as the world says why nothing is shown; so does one named by its type only.
 TEST(HostileInputTest, ADamagedPictureOpenedDirectlySaysWhy) {
     core::test::TempFolder folder;

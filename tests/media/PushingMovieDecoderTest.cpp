@@ -19,9 +19,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -178,9 +180,12 @@ TEST_F(PushingMovieDecoderTest, PlaysAtItsOwnPaceAndLoops) {
     ASSERT_TRUE(sink.WaitFor([](const std::string& c) { return !c.empty(); })) << "the first frame comes unasked";
     EXPECT_EQ('r', sink.Colours().front());
     EXPECT_EQ((std::array<int32_t, 2>{16, 16}), sink.Size());
-    EXPECT_TRUE(decoder.SetRate(2));
-    EXPECT_FALSE(decoder.SetRate(-1));
-    EXPECT_FALSE(decoder.SetRate(0));
+    // A refused rate is answered false once, and true while it is asked again.
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, bool> rates[] = {{2, true}, {-1, false}, {-1, true}, {0, false},  {0, true},
+                                            {2, true}, {0, false},  {nan, false}, {nan, true}, {2, true}};
+    for (const auto& [rate, answer] : rates)
+        EXPECT_EQ(answer, decoder.SetRate(rate)) << rate;
     const auto started = std::chrono::steady_clock::now();
     Update(true, false, 0, true);
     // Red, then blue, then red again from the start: a loop, at twice the pace.

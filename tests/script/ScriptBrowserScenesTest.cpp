@@ -140,10 +140,10 @@ TEST_F(BrowserScenesWorld, ScenesFromTextImportedNodesAndBrowserFacts) {
              "routed translation 1\n",
              // Text no reader takes is reported by the readers alone.
              "WARNING: VRMLParser: Error near line 2 : syntax error, unexpected end of file\n"
-             "X3DParser:: Error at line 0, position 0, 'Error document empty.'\nempty 0 0",
+             "X3DParser:: Error, 'The document is not XML: it does not begin with a tag'\nempty 0 0",
              "empty 0 0 undefined undefined\n",
              "WARNING: VRMLParser: Error near line 2 : syntax error, unexpected end of file\n"
-             "X3DParser:: Error at line 0, position 0, 'Error document empty.'\nno nodes 0\n",
+             "X3DParser:: Error, 'The document is not XML: it does not begin with a tag'\nno nodes 0\n",
              "WARNING: Browser does not have a method called importDocument",
              "import undefined\n",
              "speed 2.5 2.5\n",

@@ -38,6 +38,28 @@ namespace core {
 
 namespace {
 
+// The parser's error with its place, where the parser knows one. It knows none when the text ran out
+// inside an element, and none for a text without a tag where it begins, which it calls an empty document
+// whatever the text holds.
+std::string XmlErrorMessage(const char* source, const TiXmlDocument& document) {
+    int line = 0;
+    int position = 0;
+    X3DElementLines::ErrorPosition(source, line, position);
+    const std::string description = std::string(", '") + document.ErrorDesc() + "'";
+    if (line > 0)
+        return "X3DParser:: Error at line " + std::to_string(line) + ", position " + std::to_string(position) +
+               description;
+    if (document.ErrorId() != TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) {
+        const size_t lastLine = 1 + static_cast<size_t>(std::count(source, source + std::strlen(source), '\n'));
+        return "X3DParser:: Error at line " + std::to_string(lastLine) + ", the end of the document" + description;
+    }
+    const char* text = source;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+        ++text;
+    return *text ? "X3DParser:: Error, 'The document is not XML: it does not begin with a tag'"
+                 : "X3DParser:: Error, 'The document is empty'";
+}
+
 // Holds the nodes of one scope that no field took; every type but declarations and scene roots.
 class ScratchHolder : public MFGenericNode {
 public:
@@ -315,13 +337,8 @@ bool X3DParser::_ParseText(std::string text, bool report, NodeField* holder) {
         stop = document.Parse(source, nullptr, TIXML_ENCODING_UTF8);
     }
     if (document.Error()) {
-        if (report) {
-            int line = 0;
-            int position = 0;
-            X3DElementLines::ErrorPosition(source, line, position);
-            m_browser->Log("X3DParser:: Error at line " + std::to_string(line) + ", position " +
-                           std::to_string(position) + ", '" + document.ErrorDesc() + "'");
-        }
+        if (report)
+            m_browser->Log(XmlErrorMessage(source, document));
         // The parser keeps the elements it took before the error: what they finished is read.
         _KeepFinishedElements(document);
         if (document.FirstChildElement()) {

@@ -161,8 +161,15 @@ void FFmpegPushingDecoder::Stop() {
 }
 
 bool FFmpegPushingDecoder::SetRate(float rate) {
-    if (!std::isfinite(rate) || rate <= 0)
-        return false;
+    // A refused rate is answered false when it is asked for, and true while the same one is asked again,
+    // so that a caller asking every frame reports it once; the movie keeps its last good rate.
+    if (!std::isfinite(rate) || rate <= 0) {
+        const bool again =
+            m_refusedRate && (*m_refusedRate == rate || (std::isnan(*m_refusedRate) && std::isnan(rate)));
+        m_refusedRate = rate;
+        return again;
+    }
+    m_refusedRate.reset();
     std::lock_guard<std::mutex> lock(m_lock);
     if (rate != m_rate) {
         const Clock::time_point now = Clock::now();

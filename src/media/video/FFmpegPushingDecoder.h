@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <thread>
@@ -75,6 +76,8 @@ private:
     bool m_lastPaused = false;
     float m_lastFraction = -1;
     float m_rate = 1;
+    // The last rate asked for when it was refused.
+    std::optional<float> m_refusedRate;
     // Movie seconds at m_clockStart; the clock runs from there while playing.
     double m_clockBase = 0;
     Clock::time_point m_clockStart;

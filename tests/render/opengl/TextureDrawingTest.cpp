@@ -1005,6 +1005,34 @@ TEST_F(TextureDrawingTest, APushingDecoderFeedsTheMovieTextureThroughAPusher) {
     Load(Rectangle("MovieTexture { url \"" + Path("pushed.avi") + "\" }"));
 }
 
+// The decoder refuses a speed of 0 or below; drawn frame after frame, the movie says so once for each speed
+// the world asks for.
+TEST_F(TextureDrawingTest, ARefusedMovieSpeedIsReportedOnceForEachValue) {
+    RegisterMediaModules(env.registry);
+    ASSERT_TRUE(WriteTwoColourClip(Path("pushed.avi")));
+    Load(Rectangle("MovieTexture { loop TRUE speed -1 url \"" + Path("pushed.avi") + "\" }"));
+    MovieTexture* movie = MovieOf(0);
+    movie->SetDecoder(new FFmpegPushingDecoder());
+    const auto refusalsIn = [&](int frames) {
+        env.TakeLog();
+        for (int i = 0; i < frames; ++i)
+            Draw();
+        const std::string log = env.TakeLog();
+        int count = 0;
+        for (size_t at = log.find("unable to set correct speed"); at != std::string::npos;
+             at = log.find("unable to set correct speed", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(1, refusalsIn(20)) << "speed -1";
+    movie->speed.GetValue() = 0;
+    EXPECT_EQ(1, refusalsIn(20)) << "speed 0";
+    movie->speed.GetValue() = 2;
+    EXPECT_EQ(0, refusalsIn(5)) << "speed 2";
+    movie->speed.GetValue() = 0;
+    EXPECT_EQ(1, refusalsIn(5)) << "speed 0 again";
+}
+
 TEST_F(TextureDrawingTest, PushedFramesGoThroughPixelBuffersUnlessTwoAmdGpusShareTheMachine) {
     RegisterMediaModules(env.registry);
     ASSERT_TRUE(WriteTwoColourClip(Path("clip.avi")));

@@ -392,6 +392,15 @@ void OpenGLDrawState::ApplyFog(FogInterface& fog) {
     const FogParameters parameters = FogParametersOf(fog);
     if (parameters.enabled)
         glEnable(GL_FOG);
+    // The default fog distance, each vertex's absolute eye depth, is interpolated across a face, so on a
+    // floor that reaches behind the viewer every fragment gets its far corners' distance. The signed depth
+    // (negative ahead) interpolates to each fragment's own; a linear range is loaded negated for it, and
+    // squared the sign goes. An exponential fog of the depth itself cannot take a negative distance and
+    // keeps the absolute depth.
+    const bool signedDepth = GLEW_NV_fog_distance && parameters.mode != FogParameters::Exp;
+    if (GLEW_NV_fog_distance)
+        glFogi(GL_FOG_DISTANCE_MODE_NV, signedDepth ? GL_EYE_PLANE : GL_EYE_PLANE_ABSOLUTE_NV);
+    const float side = signedDepth ? -1.0f : 1.0f;
     switch (parameters.mode) {
     case FogParameters::Exp:
     case FogParameters::Exp2:
@@ -400,11 +409,31 @@ void OpenGLDrawState::ApplyFog(FogInterface& fog) {
         break;
     default:
         glFogi(GL_FOG_MODE, GL_LINEAR);
-        glFogf(GL_FOG_START, parameters.start);
-        glFogf(GL_FOG_END, parameters.end);
+        glFogf(GL_FOG_START, side * parameters.start);
+        glFogf(GL_FOG_END, side * parameters.end);
         break;
     }
     glFogfv(GL_FOG_COLOR, parameters.color.data());
+}
+
+void OpenGLDrawState::UseFogCoordinates(bool on) {
+    glFogi(GL_FOG_COORDINATE_SOURCE, on ? GL_FOG_COORDINATE : GL_FRAGMENT_DEPTH);
+    if (!GLEW_NV_fog_distance)
+        return;
+    GLint distance = 0;
+    GLint mode = 0;
+    glGetIntegerv(GL_FOG_DISTANCE_MODE_NV, &distance);
+    glGetIntegerv(GL_FOG_MODE, &mode);
+    if (distance != GL_EYE_PLANE || mode != GL_LINEAR)
+        return;
+    // Fog coordinates are distances ahead: the range loaded for the signed depth turns round for them and
+    // back after them.
+    GLfloat start = 0.0f;
+    GLfloat end = 0.0f;
+    glGetFloatv(GL_FOG_START, &start);
+    glGetFloatv(GL_FOG_END, &end);
+    glFogf(GL_FOG_START, -start);
+    glFogf(GL_FOG_END, -end);
 }
 
 void OpenGLDrawState::DisableFog() {

@@ -121,6 +121,8 @@ public:
     // A range of 0 leaves fog as it was.
     void ApplyFog(FogInterface& fog);
     void DisableFog();
+    // Fog from the geometry's fog coordinates instead of the eye depth, or back; called in pairs.
+    void UseFogCoordinates(bool on);
 
 private:
     // What a face of the GL holds; invalid until set here or after ForgetMaterials.

@@ -123,7 +123,7 @@ bool OpenGLRenderVisitor::BindColorArray(int components, uint32_t offset, uint32
 bool OpenGLRenderVisitor::BindFogCoordArray(uint32_t offset, uint32_t stride) {
     if (!offset)
         return false;
-    glFogi(GL_FOG_COORDINATE_SOURCE, GL_FOG_COORDINATE);
+    m_state.UseFogCoordinates(true);
     glEnableClientState(GL_FOG_COORDINATE_ARRAY);
     glFogCoordPointer(GL_FLOAT, static_cast<GLsizei>(stride), ByteOffset(offset));
     return true;
@@ -286,7 +286,7 @@ void OpenGLRenderVisitor::UnbindClientArrays(bool fogBound) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (fogBound) {
         glDisableClientState(GL_FOG_COORDINATE_ARRAY);
-        glFogi(GL_FOG_COORDINATE_SOURCE, GL_FRAGMENT_DEPTH);
+        m_state.UseFogCoordinates(false);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
