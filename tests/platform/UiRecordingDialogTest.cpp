@@ -83,4 +83,82 @@ TEST(UiRecordingDialog, GroupsTheControlsAndDisablesTheLabelsWithThem) {
     }
 }
 
+struct SizeEditing {
+    int sizeAfterBackspace = -1;
+    int qualityEnabled = -1;
+    bool found = false;
+};
+
+void CollectByKind(GtkWidget* widget, std::vector<GtkWidget*>& entries, std::vector<GtkWidget*>& combos) {
+    if (GTK_IS_ENTRY(widget))
+        entries.push_back(widget);
+    if (GTK_IS_COMBO_BOX(widget))
+        combos.push_back(widget);
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child; child = child->next)
+            CollectByKind(GTK_WIDGET(child->data), entries, combos);
+        g_list_free(children);
+    }
+}
+
+// Presses Backspace in the width field, as its key binding does, and reads the size list and the quality field.
+gboolean BackspaceAndCancel(gpointer data) {
+    auto* seen = static_cast<SizeEditing*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+        const gchar* title = gtk_window_get_title(GTK_WINDOW(item->data));
+        if (!GTK_IS_DIALOG(item->data) || !title || std::string(title) != "Recording Settings" ||
+            !gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            continue;
+        std::vector<GtkWidget*> entries, combos;
+        CollectByKind(GTK_WIDGET(item->data), entries, combos);
+        GtkWidget* size = nullptr;
+        for (GtkWidget* combo : combos) {
+            if (gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(combo)), nullptr) == 2)
+                size = combo;
+        }
+        for (GtkWidget* entry : entries) {
+            const std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
+            if (text == "641" && size) {
+                gtk_widget_grab_focus(entry);
+                gtk_editable_set_position(GTK_EDITABLE(entry), -1);
+                g_signal_emit_by_name(entry, "backspace");
+                seen->sizeAfterBackspace = gtk_combo_box_get_active(GTK_COMBO_BOX(size));
+            }
+            if (text == "100%")
+                seen->qualityEnabled = gtk_widget_is_sensitive(entry);
+        }
+        seen->found = true;
+        gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_CANCEL);
+    }
+    g_list_free(windows);
+    return seen->found ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+}
+
+// Deleting a character of the width selects "User defined" as typing one does; the quality percentage is
+// shown but never edited, so it is drawn disabled, here in a TGA stills setting.
+TEST(UiRecordingDialog, BackspaceInASizeFieldChoosesUserDefinedAndTheQualityFieldIsDisabled) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no X display";
+    platform::UiRecordingDialog dialog;
+    dialog.sizes = {"320X240", "User defined"};
+    dialog.types = {"Numbered stills", "WMV Video", "AVI Video (Advanced)", "H.264/MPEG-4 AVC"};
+    dialog.codecs = {""};
+    platform::UiRecordingValues values;
+    values.width = "641";
+    values.height = "482";
+    values.imageTypeEnabled = true;
+    values.qualityText = "100%";
+    SizeEditing seen;
+    const guint source = g_timeout_add(20, &BackspaceAndCancel, &seen);
+    EXPECT_FALSE(platform::RunRecordingDialog(nullptr, dialog, values));
+    if (!seen.found)
+        g_source_remove(source);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.sizeAfterBackspace, 1);
+    EXPECT_EQ(seen.qualityEnabled, 0);
+}
+
 } // namespace
