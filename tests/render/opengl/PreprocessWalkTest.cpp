@@ -765,6 +765,26 @@ TEST_F(PreprocessWalkTest, AShadowTextureThatExcludesItsOccludersFitsAroundTheOr
     }
 }
 
+// The world place of a named occluder takes every transforming node above it, geospatial ones included.
+TEST_F(PreprocessWalkTest, AShadowTextureFindsItsOccludersUnderAnyTransformingNode) {
+    for (const char* parent : {"Transform", "GeoTransform"}) {
+        SCOPED_TRACE(parent);
+        engine.ClearQueue();
+        env.registry.SetCurrentScene(nullptr);
+        env.world->GetChildren().Clear();
+        Load(std::string("DEF Sun DirectionalLight { direction 0 -1 0 global TRUE }\n") + parent +
+             " { translation 3 0 0 children [" + ShapeAt("Caster", 0, 1, 0) + "] }\n"
+             "Shape { appearance Appearance { shaders ComposedShader { field SFNode depthMap DEF Map ShadowTexture {"
+             " occluderRefs \"Caster\" lightRef \"Sun\" } } } " + kBox + " }\n");
+        Frame();
+        ShadowTextureRenderCacheOpenGL* cache = WalkShadowTextureMap();
+        ASSERT_NE(nullptr, cache);
+        ASSERT_TRUE(cache->map.fitted);
+        EXPECT_NEAR(3.0f, cache->map.center.x, 1e-5f);
+        engine.ClearQueue();
+    }
+}
+
 // A shadow texture fits its light around the world corners of each node it names: a named group turned by
 // 45 degrees holds two shapes apart, and its own box reaches wider than either shape's.
 TEST_F(PreprocessWalkTest, AShadowTextureFitsItsLightAroundTheWorldCornersOfTheNodesItNames) {
