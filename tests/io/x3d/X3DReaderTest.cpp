@@ -121,6 +121,10 @@ TEST_F(X3DReaderTest, BrokenOffDocumentBuildsNothing) {
         {proto + "<ProtoInstance DEF='I' name='P'><fieldValue name='f' value='2", {"P", "A", "I"}},
         // A bad end tag well after whole elements.
         {"<Shape DEF='A'/>\n<Shape DEF='B'/>\n<Group DEF='G'>\n</Transform>\n</Scene>\n</X3D>\n", {"A", "B", "G"}},
+        // Whole elements, then one that is not well-formed inside a document whose tags pair.
+        {"<Shape DEF='A'/>\n<Shape DEF='B' a='1' a='2'/>\n</Scene>\n</X3D>\n", {"A", "B"}},
+        {"<Shape DEF='A'/>\n<Transform DEF='T'><Shape DEF='B'/><Shape DEF='C' x/></Transform>\n</Scene>\n</X3D>\n",
+         {"A", "T", "B", "C"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
