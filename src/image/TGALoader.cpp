@@ -6,9 +6,11 @@
 #include "services/media/MediaType.h"
 #include "services/util/FileUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace core {
 
@@ -38,9 +40,12 @@ void TGALoader::AddMediaTypes(std::vector<MediaType>& types) {
 
 bool TGALoader::ReadColorMap(ByteReader& reader, int length, int entryBits) {
     const int entryBytes = (entryBits + 7) / 8;
-    const uint8_t* entries = reader.Take(static_cast<size_t>(length) * entryBytes);
-    if (!entries)
-        return false;
+    // A map the file ends in has its missing bytes read as 0, as the pixels do.
+    std::vector<uint8_t> bytes(static_cast<size_t>(length) * entryBytes, 0);
+    const size_t present = std::min(bytes.size(), reader.Remaining());
+    if (present > 0)
+        std::copy_n(reader.Take(present), present, bytes.begin());
+    const uint8_t* entries = bytes.data();
     if (entryBits != 15 && entryBits != 16 && entryBits != 24 && entryBits != 32)
         return true;
     for (int i = 0; i < length; ++i) {
@@ -145,8 +150,8 @@ bool TGALoader::ReadHeader(ByteReader& reader) {
     default:
         return false;
     }
-    if (!reader.Skip(static_cast<size_t>(idLength)))
-        return false;
+    // An ID field the file ends in leaves nothing to read: the pixels read as 0.
+    reader.Seek(std::min(reader.Size(), reader.Position() + static_cast<size_t>(idLength)));
     if (mapLength == 0)
         return colorMapType != 1;
     if (mapLength > 256 || firstEntry != 0)

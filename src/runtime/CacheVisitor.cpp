@@ -55,14 +55,15 @@ bool CacheVisitor::_WaitForResources() const {
     return wait;
 }
 
-void CacheVisitor::Enqueue(NodeBase* node) {
+bool CacheVisitor::Enqueue(NodeBase* node) {
     if (!node)
-        return;
+        return false;
     std::lock_guard<std::recursive_mutex> lock(m_queueLock);
     if (!IsQueued(node))
         m_queue.emplace_back(node);
     if (!m_draining)
         Drain();
+    return true;
 }
 
 void CacheVisitor::Drain() {

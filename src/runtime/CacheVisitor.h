@@ -27,10 +27,10 @@ public:
     CacheVisitor& operator=(const CacheVisitor&) = delete;
 
     // Queues the subtree unless it is queued already, and drains the queue unless a drain is running
-    // (an Inline met during a drain is only appended).
-    void Enqueue(NodeBase* node);
+    // (an Inline met during a drain is only appended). False when the node could not be queued.
+    virtual bool Enqueue(NodeBase* node);
     // Builds every queued subtree, oldest first. A world root has its children walked; an Inline is loaded.
-    void Drain();
+    virtual void Drain();
     // Drops the queued subtrees without building them.
     void ClearQueue();
     bool IsQueued(const NodeBase* node) const;
@@ -48,6 +48,7 @@ public:
     bool IsInStaticGroup() const { return m_inStaticGroup; }
 
 protected:
+    bool IsDraining() const { return m_draining; }
     // Called for every node the walk reaches, before its children.
     virtual void _BuildNode(const NodeBase& node);
     // Whether a Shape's appearance and geometry are walked: a walk that builds neither kind ahead leaves

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace core {
 namespace {
@@ -244,6 +245,35 @@ TEST_F(TGALoaderTest, AFileCutShortLoadsWithTheMissingPixelsZero) {
         EXPECT_EQ(d.height, 2);
         EXPECT_EQ(d.format, kImageFormatRGB);
         EXPECT_EQ(d.pixels, c.pixels) << c.name;
+    }
+}
+
+// The missing bytes of a file that ends inside its ID field or its colour map read as zero too.
+TEST_F(TGALoaderTest, AFileCutShortInItsIdOrColourMapReadsTheMissingBytesAsZero) {
+    TgaSpec id; // 2 x 2 RGB whose 200 ID bytes are cut after 30
+    std::vector<uint8_t> idFile = TgaFile(id);
+    idFile[0] = 200;
+    idFile.resize(18 + 30, 9);
+    TgaSpec mapped; // 256 map entries cut after the first ten: missing pixels take entry 0, red
+    mapped.imageType = 1;
+    mapped.depth = 8;
+    mapped.mapType = 1;
+    mapped.mapLength = 256;
+    mapped.mapBits = 24;
+    mapped.map = {0, 0, 255};
+    mapped.map.resize(30, 0);
+    std::vector<uint8_t> mapFile = TgaFile(mapped);
+    mapFile.resize(18 + 30);
+    const std::vector<uint8_t> red = {255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0};
+    for (const auto& [name, bytes, pixels] :
+         {std::tuple{"ID", idFile, std::vector<uint8_t>(12, 0)}, std::tuple{"colour map", mapFile, red}}) {
+        SCOPED_TRACE(name);
+        WriteBytes(folder / "cut.tga", bytes);
+        const Decoded d = Load(loader, folder / "cut.tga");
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.width, 2);
+        EXPECT_EQ(d.height, 2);
+        EXPECT_EQ(d.pixels, pixels);
     }
 }
 

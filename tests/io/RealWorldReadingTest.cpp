@@ -166,6 +166,14 @@ TEST_F(RealWorldReadingTest, ImportAndExportWithoutAsUseTheNameAsItStands) {
         core::NodeBase* light = room->GetExportList()->GetExportedNode("Light");
         ASSERT_TRUE(light);
         EXPECT_EQ(room->GetExportList()->GetImportedNode("Light"), light);
+        // The route to the imported name, kept by the Inline, is made once its scene is there.
+        EXPECT_THAT(Log(), Not(HasSubstr("does not exist")));
+        EXPECT_EQ(room->GetExportList()->GetPendingRouteCount(), 0u);
+        core::NodeBase* dimmer = Named(*root, "Dimmer");
+        ASSERT_TRUE(dimmer);
+        core::NodeField* intensity = dimmer->GetField(dimmer->GetFieldIndex("intensity"));
+        ASSERT_TRUE(intensity && intensity->GetRouteList());
+        EXPECT_EQ(intensity->GetRouteList()->GetRouteCount(), 1u);
         env.registry.TakeLogText();
     }
 }

@@ -64,7 +64,8 @@ void SoundSourceBase::SetStopTime(NodeField* value) {
 }
 
 bool SoundSourceBase::UpdateCycle(float cycleSeconds) {
-    if (!(cycleSeconds > 0) || !std::isfinite(cycleSeconds))
+    // An endless cycle (rate 0) still runs: the source becomes active and holds its place.
+    if (!(cycleSeconds > 0))
         return false;
     const bool wasActive = m_isActive.GetValue();
     // Sources have no cycle-time, fraction or time outputs; the update writes them into scratch fields.

@@ -9,7 +9,6 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoDefinition.h"
 #include "core/scene/RootNode.h"
-#include "io/CutShortReading.h"
 #include "io/InterfaceNodeTypes.h"
 #include "io/ParsedSceneBinder.h"
 #include "io/UnitStatements.h"
@@ -339,16 +338,8 @@ bool X3DParser::_ParseText(std::string text, bool report, NodeField* holder) {
     if (document.Error()) {
         if (report)
             m_browser->Log(XmlErrorMessage(source, document));
-        // The parser keeps the elements it took before the error: what they finished is read.
-        _KeepFinishedElements(document);
-        if (document.FirstChildElement()) {
-            // Only last children were let go, so the trees still pair from each first child.
-            _ParseDocumentText(source, document, holder, nullptr);
-            _PopLoadScope();
-            _FinishLoad(top);
-        } else {
-            _PopLoadScope();
-        }
+        // A document that is not well-formed builds nothing.
+        _PopLoadScope();
         return false;
     }
     if (!document.FirstChildElement()) {
@@ -445,7 +436,7 @@ bool X3DParser::_ParsePiece(PieceReading& reading, const X3DSceneFragments::Span
     document.Parse(piece, nullptr, TIXML_ENCODING_UTF8);
     const bool parsed = !document.Error();
     if (!parsed) {
-        // As for a whole document: the message, then what the piece finished before the error.
+        // As for a whole document: the message, and nothing of the piece is built.
         if (reading.report) {
             int row = 0;
             int position = 0;
@@ -457,7 +448,7 @@ bool X3DParser::_ParsePiece(PieceReading& reading, const X3DSceneFragments::Span
             m_browser->Log("X3DParser:: Error at line " + std::to_string(reading.line + std::max(row, 1) - 1) +
                            ", position " + std::to_string(position) + ", '" + document.ErrorDesc() + "'");
         }
-        _KeepFinishedElements(document);
+        return false;
     }
     X3DElementLines lines(piece, document, reading.line);
     X3DElementLines* outer = std::exchange(m_lines, &lines);
@@ -498,33 +489,6 @@ bool X3DParser::_ParseGroupInPieces(PieceReading& reading, const X3DSceneFragmen
     _ParseNode(*element, holder, _NamedAttributes(*element), readChildren);
     m_lines = outer;
     return parsed;
-}
-
-void X3DParser::_KeepFinishedElements(TiXmlDocument& document) {
-    // The elements the error cut through are the last child of each level, from the document down.
-    TiXmlNode* parent = &document;
-    while (TiXmlNode* last = parent->LastChild()) {
-        const TiXmlElement* element = last->ToElement();
-        // A grouping element with a child had its start tag read whole.
-        if (!element || !last->FirstChild() || !_KeepsUnfinished(*element)) {
-            parent->RemoveChild(last);
-            return;
-        }
-        parent = last;
-    }
-}
-
-bool X3DParser::_KeepsUnfinished(const TiXmlElement& element) {
-    const std::string& name = element.ValueStr();
-    if (name == "X3D" || name == "Scene")
-        return true;
-    if (_Attribute(element, "USE"))
-        return false;
-    const int type = X3DNodeTypeFromName(name);
-    NodeTable* table = m_browser ? m_browser->GetNodeTable() : nullptr;
-    if (!table || type < 0 || type == NodeTypeProto || type == NodeTypeRootNode)
-        return false;
-    return CutShortChildrenIndex(table->GetNodeData(type)) != 0xFFFF;
 }
 
 void X3DParser::_FinishLoad(RootNode* top) {

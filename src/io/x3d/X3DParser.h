@@ -89,9 +89,6 @@ private:
     // A big child of the Scene read as its element and then its own children one at a time.
     bool _ParseGroupInPieces(PieceReading& reading, const X3DSceneFragments& fragments,
                              const X3DSceneFragments::Span& span, NodeField* holder);
-    // After a parse error: drops the elements the error cut through, except the grouping ones.
-    void _KeepFinishedElements(TiXmlDocument& document);
-    bool _KeepsUnfinished(const TiXmlElement& element);
     void _ParseHead(const TiXmlElement& head);
     void _ParseMeta(const TiXmlElement& meta);
     void _ParseChildren(const TiXmlElement& element, NodeField* parentField);

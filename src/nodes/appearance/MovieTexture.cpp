@@ -134,7 +134,7 @@ void MovieTexture::OnStopped() {
 
 bool MovieTexture::Update() {
     // While the length is unknown (-1) a cycle lasts 1 / |speed| seconds. A zero length plays
-    // nothing, and neither does speed 0, whose cycle would never end.
+    // nothing; speed 0 plays a cycle that never ends, holding its frame.
     return UpdateCycle(std::fabs(m_duration / speed.GetValue()));
 }
 

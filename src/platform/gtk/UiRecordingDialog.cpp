@@ -107,15 +107,22 @@ GtkWidget* RecordingLabel(GtkWidget* grid, const char* text, int column, int row
     return label;
 }
 
-// Typing a width or height selects the last size, the one the fields specify.
-void OnRecordingSizeTyped(GtkEditable*, gchar*, gint, gpointer, gpointer data) {
-    auto* widgets = static_cast<RecordingDialogWidgets*>(data);
+// Typing or deleting in a width or height selects the last size, the one the fields specify.
+void SelectUserSize(RecordingDialogWidgets* widgets) {
     if (!widgets->quiet) {
         ++widgets->quiet;
         gtk_combo_box_set_active(GTK_COMBO_BOX(widgets->size),
                                  static_cast<int>(widgets->dialog->sizes.size()) - 1);
         --widgets->quiet;
     }
+}
+
+void OnRecordingSizeTyped(GtkEditable*, gchar*, gint, gpointer, gpointer data) {
+    SelectUserSize(static_cast<RecordingDialogWidgets*>(data));
+}
+
+void OnRecordingSizeDeleted(GtkEditable*, gint, gint, gpointer data) {
+    SelectUserSize(static_cast<RecordingDialogWidgets*>(data));
 }
 
 } // namespace
@@ -145,7 +152,9 @@ bool RunRecordingDialog(void* parent, const UiRecordingDialog& dialog, UiRecordi
     w.qualityText = gtk_entry_new();
     w.destination = gtk_entry_new();
     w.browse = gtk_button_new_with_label("...");
+    // The percentage follows the track bar and is never edited: it is shown disabled.
     gtk_editable_set_editable(GTK_EDITABLE(w.qualityText), FALSE);
+    gtk_widget_set_sensitive(w.qualityText, FALSE);
     gtk_editable_set_editable(GTK_EDITABLE(w.destination), FALSE);
 
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
@@ -198,6 +207,8 @@ bool RunRecordingDialog(void* parent, const UiRecordingDialog& dialog, UiRecordi
     g_signal_connect(w.size, "changed", G_CALLBACK(OnRecordingChanged<UiRecordingDialog::kSizeChosen>), &w);
     g_signal_connect(w.width, "insert-text", G_CALLBACK(OnRecordingSizeTyped), &w);
     g_signal_connect(w.height, "insert-text", G_CALLBACK(OnRecordingSizeTyped), &w);
+    g_signal_connect(w.width, "delete-text", G_CALLBACK(OnRecordingSizeDeleted), &w);
+    g_signal_connect(w.height, "delete-text", G_CALLBACK(OnRecordingSizeDeleted), &w);
     g_signal_connect(w.type, "changed", G_CALLBACK(OnRecordingChanged<UiRecordingDialog::kTypeChosen>), &w);
     g_signal_connect(w.jpeg, "toggled", G_CALLBACK(OnRecordingChanged<UiRecordingDialog::kImageTypeChosen>), &w);
     g_signal_connect(w.quality, "value-changed", G_CALLBACK(OnRecordingChanged<UiRecordingDialog::kQualityMoved>),

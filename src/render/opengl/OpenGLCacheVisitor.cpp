@@ -1,6 +1,9 @@
 #include "render/opengl/OpenGLCacheVisitor.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
+#include <mutex>
 #include <cstddef>
 #include <string_view>
 
@@ -22,6 +25,7 @@
 #include "nodes/appearance/ProgramShader.h"
 #include "nodes/geometry/Text.h"
 #include "nodes/particles/ParticleSystem.h"
+#include "platform/gl/GLContext.h"
 #include "render/caches/ParticleSystemRenderCache.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/caches/GeometryRenderCaches.h"
@@ -83,6 +87,45 @@ bool IsCachedGeometry(int type) {
 OpenGLCacheVisitor::OpenGLCacheVisitor(Registry* registry) : CacheVisitor(registry), m_registry(registry) {}
 
 OpenGLCacheVisitor::~OpenGLCacheVisitor() = default;
+
+void OpenGLCacheVisitor::_MakeOwnContext() {
+    m_contextTried = true;
+    GLContext* render = m_engine ? m_engine->GetRenderContext() : nullptr;
+    if (!render)
+        return;
+    GLContext::Failure failure = GLContext::Failure::Ok;
+    m_context = GLContext::CreateSecondary(*render, failure);
+    m_engine->MakeCurrent();
+    if (!m_context && m_registry)
+        m_registry->LogWarning("The OpenGL context for building caches ahead could not be made: they are "
+                               "built on the render context");
+}
+
+bool OpenGLCacheVisitor::Enqueue(NodeBase* node) {
+    // Without a context of its own the builder works on the current one: a world waiting for its caches
+    // must still load.
+    if ((m_appearanceCaching || m_geometryCaching) && !m_contextTried)
+        _MakeOwnContext();
+    return CacheVisitor::Enqueue(node);
+}
+
+void OpenGLCacheVisitor::Drain() {
+    if (!m_context || IsDraining()) {
+        CacheVisitor::Drain();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(OpenGLContextMutex());
+        m_context->MakeCurrent();
+    }
+    CacheVisitor::Drain();
+    // What was built is complete before the render context uses it.
+    glFlush();
+    // A GL call with no context current is undefined under GLX, and the walk that queued the nodes goes on
+    // in this frame: the render context is made current again at once.
+    if (m_engine)
+        m_engine->MakeCurrent();
+}
 
 void OpenGLCacheVisitor::ReadSettings() {
     if (!m_registry)

@@ -2,8 +2,11 @@
 
 #include "runtime/CacheVisitor.h"
 
+#include <memory>
+
 namespace core {
 
+class GLContext;
 class OpenGLRenderEngine;
 class Registry;
 
@@ -12,7 +15,9 @@ class Registry;
 // program compilation, image loading or tessellation. What it builds follows three settings: the
 // appearance side (shaders with the textures they sample, multi, composed, pixel and movie textures,
 // TextureProperties) by default, geometry (texts among it) and image textures only when asked. Particle
-// systems get their caches always. It builds on the GL context current when it runs (the render context).
+// systems get their caches always. When it builds anything ahead, queued nodes are built on a context of
+// its own that shares its objects with the render context; a subtree walked at once (BuildLoaded) is built
+// on the context current then.
 class OpenGLCacheVisitor final : public CacheVisitor {
 public:
     explicit OpenGLCacheVisitor(Registry* registry);
@@ -22,6 +27,12 @@ public:
     // default (on, off, off).
     void ReadSettings();
     void SetRenderEngine(OpenGLRenderEngine* engine) { m_engine = engine; }
+
+    // Makes the builder's own context at the first call (when it builds anything ahead).
+    bool Enqueue(NodeBase* node) override;
+    // Builds on the builder's own context, then makes the render context current again.
+    void Drain() override;
+    bool HasOwnContext() const { return m_context != nullptr; }
 
     bool GetAppearanceCaching() const { return m_appearanceCaching; }
     bool GetGeometryCaching() const { return m_geometryCaching; }
@@ -38,12 +49,15 @@ private:
     void _BuildShaderTextures(const NodeBase& shader);
     void _BuildProperties(const NodeBase* properties);
     void _BuildOwnProperties(const NodeBase& texture);
+    void _MakeOwnContext();
 
     Registry* m_registry;
     OpenGLRenderEngine* m_engine = nullptr;
     bool m_appearanceCaching = true;
     bool m_geometryCaching = false;
     bool m_textureCaching = false;
+    std::unique_ptr<GLContext> m_context;
+    bool m_contextTried = false;
 };
 
 } // namespace core

@@ -90,6 +90,7 @@ public:
     Rotation4<float> viewerOrientation{0.0f, 0.0f, 1.0f, 0.0f};
     RenderProjection projection;
     NodeBase* fog = nullptr;
+    // The background may clear the window; not in a layer drawn over another.
     bool backgroundFlag = false;
     std::vector<std::unique_ptr<OpenGLObject>> occlusionObjects;
     std::vector<std::unique_ptr<OpenGLTransparentObject>> transparentObjects;

@@ -171,7 +171,7 @@ int OSocket::Receive(char* buffer, int size) {
     } while (count < 0 && errno == EINTR);
     if (count > 0)
         return static_cast<int>(count);
-    if (count == 0 || errno == ECONNRESET || errno == ECONNABORTED) {
+    if (count == 0) {
         state_ = PeerClosed;
         return -1;
     }

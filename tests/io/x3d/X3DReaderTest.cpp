@@ -99,28 +99,32 @@ std::string Outline(const core::MFGenericNode& list) {
     return text;
 }
 
-// A document that breaks off keeps what it finished: whole elements, and the grouping elements whose children
-// were being read, with their whole children; any other element the break cut through goes with all inside.
-TEST_F(X3DReaderTest, BrokenOffDocumentKeepsItsFinishedNodes) {
+// A document that is not well-formed builds nothing: neither the elements it finished before the error nor
+// their DEF names and declarations.
+TEST_F(X3DReaderTest, BrokenOffDocumentBuildsNothing) {
     const std::string proto = "<ProtoDeclare name='P'><ProtoInterface><field name='f' type='SFFloat' "
                               "accessType='initializeOnly' value='1'/></ProtoInterface><ProtoBody><Group/>"
                               "</ProtoBody></ProtoDeclare>\n<ProtoInstance DEF='A' name='P'/>\n";
     const struct {
         std::string scene;
-        const char* kept;
         std::vector<std::string> gone;
     } cases[] = {
         {"<Shape DEF='A'><Box/></Shape>\n<Transform DEF='T' translation='1 0 0'><Shape DEF='B'><Box/></Shape>\n"
          "<Shape DEF='C'><Sphere radius='2",
-         "A T(B)", {"C"}},
-        {"<Shape DEF='A'/>\n<Shape DEF='S'><Appearance><Material DEF='M' diffuseColor='1 0", "A", {"S", "M"}},
-        {"<Group DEF='A'/><Transform DEF='T'><Group DEF='G'><Shape DEF='B'/><Shape DEF='C'><Box size='1", "A T(G(B))",
-         {"C"}},
-        // A start tag cut short leaves no whole element.
-        {"<Shape DEF='A'/>\n<Transform DEF='T' translation='1 0", "A", {"T"}},
-        {"<Shape DEF='A'/><Transform DEF='T'><Shape DEF='B'/></Transform>\n\x01<\x7f\xff>< garbage", "A T(B)", {}},
-        {proto + "<ProtoDeclare name='Q'><ProtoBody><Group><Shape/>", "A", {"Q"}},
-        {proto + "<ProtoInstance DEF='I' name='P'><fieldValue name='f' value='2", "A", {"I"}},
+         {"A", "T", "B", "C"}},
+        {"<Shape DEF='A'/>\n<Shape DEF='S'><Appearance><Material DEF='M' diffuseColor='1 0", {"A", "S", "M"}},
+        {"<Group DEF='A'/><Transform DEF='T'><Group DEF='G'><Shape DEF='B'/><Shape DEF='C'><Box size='1",
+         {"A", "T", "G", "B", "C"}},
+        {"<Shape DEF='A'/>\n<Transform DEF='T' translation='1 0", {"A", "T"}},
+        {"<Shape DEF='A'/><Transform DEF='T'><Shape DEF='B'/></Transform>\n\x01<\x7f\xff>< garbage", {"A", "T", "B"}},
+        {proto + "<ProtoDeclare name='Q'><ProtoBody><Group><Shape/>", {"P", "A", "Q"}},
+        {proto + "<ProtoInstance DEF='I' name='P'><fieldValue name='f' value='2", {"P", "A", "I"}},
+        // A bad end tag well after whole elements.
+        {"<Shape DEF='A'/>\n<Shape DEF='B'/>\n<Group DEF='G'>\n</Transform>\n</Scene>\n</X3D>\n", {"A", "B", "G"}},
+        // Whole elements, then one that is not well-formed inside a document whose tags pair.
+        {"<Shape DEF='A'/>\n<Shape DEF='B' a='1' a='2'/>\n</Scene>\n</X3D>\n", {"A", "B"}},
+        {"<Shape DEF='A'/>\n<Transform DEF='T'><Shape DEF='B'/><Shape DEF='C' x/></Transform>\n</Scene>\n</X3D>\n",
+         {"A", "T", "B", "C"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -129,18 +133,13 @@ TEST_F(X3DReaderTest, BrokenOffDocumentKeepsItsFinishedNodes) {
                                  c.scene;
         EXPECT_FALSE(fresh.LoadWorld("broken.x3d", text));
         EXPECT_TRUE(fresh.LogHas("X3DParser:: Error at line ")) << fresh.registry.GetLogText();
-        EXPECT_EQ(Outline(fresh.world->GetChildren()), c.kept);
+        EXPECT_EQ(Outline(fresh.world->GetChildren()), "");
         for (const std::string& name : c.gone) {
             EXPECT_EQ(fresh.Def(name), nullptr) << name;
             EXPECT_EQ(core::ProtoList::FindProtoDefinition(fresh.world->GetNamespace(false), name, false), nullptr)
                 << name;
         }
     }
-    X3DTestEnv fresh;
-    EXPECT_FALSE(fresh.LoadWorld("broken.x3d", "<X3D><Scene><Transform DEF='T' translation='1 2 3'>"
-                                               "<Shape DEF='B'/><Shape><Box size='1"));
-    ASSERT_NE(fresh.Def("T"), nullptr);
-    EXPECT_EQ(ValueOf<core::Vec3<float>>(fresh.Def("T"), "translation"), core::Vec3<float>(1, 2, 3));
 }
 
 TEST_F(X3DReaderTest, DocumentFrameVariantsStillLoad) {

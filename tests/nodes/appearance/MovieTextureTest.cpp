@@ -171,17 +171,32 @@ TEST(MovieTextureTest, LoopOffWhilePlayingFinishesTheCycle) {
     EXPECT_FALSE(f.movie->GetIsActiveField().GetValue());
 }
 
-// A cycle of zero length, or one that never ends, gives the movie nothing to play.
-TEST(MovieTextureTest, ZeroDurationAndZeroSpeedPlayNothing) {
-    for (const auto& [duration, speed] : {std::pair<float, float>{0, 1}, {3, 0}, {-1, 0}}) {
-        SCOPED_TRACE(std::to_string(duration) + " s at speed " + std::to_string(speed));
+// A cycle of zero length gives the movie nothing to play; speed 0 makes a cycle that never ends, which
+// starts and holds its place.
+TEST(MovieTextureTest, ZeroDurationPlaysNothingAndZeroSpeedHolds) {
+    struct Case {
+        float duration;
+        float speed;
+        bool plays;
+    };
+    for (const Case& c : {Case{0, 1, false}, Case{0, 0, false}, Case{3, 0, true}, Case{-1, 0, true}}) {
+        SCOPED_TRACE(std::to_string(c.duration) + " s at speed " + std::to_string(c.speed));
         MovieFixture f;
-        f.SetFloat("speed", speed);
-        f.movie->SetDuration(duration);
+        f.SetFloat("speed", c.speed);
+        f.movie->SetDuration(c.duration);
         f.SetTime("startTime", 10);
         f.At(11);
-        EXPECT_FALSE(f.movie->Update());
+        EXPECT_EQ(f.movie->Update(), c.plays);
+        EXPECT_EQ(f.movie->GetIsActiveField().GetValue(), c.plays);
+        const float held = f.movie->GetPosition();
+        f.Frame(500);
+        EXPECT_EQ(f.movie->GetIsActiveField().GetValue(), c.plays);
+        EXPECT_EQ(f.movie->GetPosition(), held);
+        EXPECT_TRUE(std::isfinite(held));
+        f.At(600);
+        f.SetTime("stopTime", 550);
         EXPECT_FALSE(f.movie->GetIsActiveField().GetValue());
+        EXPECT_TRUE(std::isfinite(f.movie->GetFraction()));
     }
     // Known to be 0 only once it plays: a stop must not cut a cycle of no length into NaN.
     MovieFixture f;

@@ -1,5 +1,6 @@
 #include "render/opengl/OpenGLCacheVisitor.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,7 +21,9 @@
 #include "nodes/particles/ParticleSystem.h"
 #include "render/caches/ParticleSystemRenderCache.h"
 #include "render/opengl/GLTestSupport.h"
+#include "platform/gl/GLContext.h"
 #include "render/opengl/OpenGLRenderEngine.h"
+#include "render/opengl/draw/TextureCaches.h"
 #include "support/NodeTestEnv.h"
 
 namespace core {
@@ -134,6 +137,27 @@ TEST_F(OpenGLCacheVisitorTest, UpdateCachesBuildsTheCurrentWorld) {
     EXPECT_NE(nullptr, Named<ParticleSystem>("Particles")->GetRenderCache());
     // Geometry, texts among it, waits for its first drawing under the defaults.
     EXPECT_EQ(nullptr, Named<Text>("Words")->GetRenderCache());
+}
+
+// Queued nodes are built on the builder's own context, which shares its objects with the render context;
+// the render context is current again afterwards. A builder that builds nothing ahead makes no context.
+TEST_F(OpenGLCacheVisitorTest, QueuedNodesAreBuiltOnAContextSharedWithTheRenderContext) {
+    for (const bool caching : {true, false}) {
+        SCOPED_TRACE(caching);
+        Named<PixelTexture>("Pixels")->SetRenderCache(nullptr);
+        env.registry.SetSetting("config/rendering/openGL/enableOpenGLAppearanceCaching", caching);
+        OpenGLCacheVisitor builder(&env.registry);
+        builder.SetRenderEngine(engine.get());
+        builder.ReadSettings();
+        EXPECT_TRUE(builder.Enqueue(Top()));
+        EXPECT_EQ(caching, builder.HasOwnContext());
+        EXPECT_TRUE(engine->GetRenderContext()->IsCurrent());
+        auto* cache = dynamic_cast<PixelTextureRenderCacheOpenGL*>(Named<PixelTexture>("Pixels")->GetRenderCache());
+        EXPECT_EQ(caching, cache != nullptr);
+        if (cache) {
+            EXPECT_EQ(GL_TRUE, glIsTexture(cache->GetTexture()));
+        }
+    }
 }
 
 } // namespace

@@ -460,6 +460,16 @@ TEST_F(PreprocessWalkTest, ACollidableInTheSceneDrawsItsShapeAtItsPose) {
     EXPECT_NEAR(-10.0f, origin.z, 1e-4f);
 }
 
+// A collidable is not culled by its own box: its shape decides, by the shape's own.
+TEST_F(PreprocessWalkTest, ACollidableIsNotCulledByItsOwnBox) {
+    Load("DEF Other Shape { " + std::string(kBox) + " }\n"
+         "CollidableShape { bboxCenter 0 0 40 bboxSize 1 1 1 shape DEF Seen Shape { " + kBox +
+         " } }\nCollidableOffset { bboxCenter 0 0 40 bboxSize 1 1 1 collidable CollidableShape { "
+         "shape DEF Held Shape { " + kBox + " } } }\n");
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"Other", "Seen", "Held"}), Names(scene().objects));
+}
+
 TEST_F(PreprocessWalkTest, AnLodLevelIsBuiltTheFirstTimeItIsShown) {
     Load("DEF Detail LOD { range [5 15] children [" + ShapeAt("L0", 0, 0, 0) + ShapeAt("L1", 0, 0, 0) +
          ShapeAt("L2", 0, 0, 0) + "] }\n");
@@ -755,6 +765,26 @@ TEST_F(PreprocessWalkTest, AShadowTextureThatExcludesItsOccludersFitsAroundTheOr
     }
 }
 
+// The world place of a named occluder takes every transforming node above it, geospatial ones included.
+TEST_F(PreprocessWalkTest, AShadowTextureFindsItsOccludersUnderAnyTransformingNode) {
+    for (const char* parent : {"Transform", "GeoTransform"}) {
+        SCOPED_TRACE(parent);
+        engine.ClearQueue();
+        env.registry.SetCurrentScene(nullptr);
+        env.world->GetChildren().Clear();
+        Load(std::string("DEF Sun DirectionalLight { direction 0 -1 0 global TRUE }\n") + parent +
+             " { translation 3 0 0 children [" + ShapeAt("Caster", 0, 1, 0) + "] }\n"
+             "Shape { appearance Appearance { shaders ComposedShader { field SFNode depthMap DEF Map ShadowTexture {"
+             " occluderRefs \"Caster\" lightRef \"Sun\" } } } " + kBox + " }\n");
+        Frame();
+        ShadowTextureRenderCacheOpenGL* cache = WalkShadowTextureMap();
+        ASSERT_NE(nullptr, cache);
+        ASSERT_TRUE(cache->map.fitted);
+        EXPECT_NEAR(3.0f, cache->map.center.x, 1e-5f);
+        engine.ClearQueue();
+    }
+}
+
 // A shadow texture fits its light around the world corners of each node it names: a named group turned by
 // 45 degrees holds two shapes apart, and its own box reaches wider than either shape's.
 TEST_F(PreprocessWalkTest, AShadowTextureFitsItsLightAroundTheWorldCornersOfTheNodesItNames) {
@@ -963,6 +993,32 @@ TEST_F(PreprocessWalkTest, ABillboardSeenAlongItsAxisDoesNotTurn) {
     sign->GetRenderCache()->rotation.ToRotation(turn);
     EXPECT_NEAR(1.5707964f, std::fabs(turn.angle), 0.001f);
     EXPECT_NEAR(1.0f, std::fabs(turn.y), 0.001f);
+}
+
+// A billboard facing the viewer turns with the viewer's roll, upside down included: a roll close to a
+// half turn is taken as one.
+TEST_F(PreprocessWalkTest, AViewerAlignedBillboardFollowsTheViewersRoll) {
+    Load("DEF Sign Billboard { axisOfRotation 0 0 0 children [" + ShapeAt("Face", 0, 0, 0) + "] }\n");
+    auto* sign = dynamic_cast<Billboard*>(env.world->GetChildren().GetNode(0));
+    ASSERT_NE(nullptr, sign);
+    const float degree = 3.14159265f / 180.0f;
+    const struct {
+        float roll; // degrees about the viewing direction
+        float turn; // the billboard's turn about z, radians
+    } cases[] = {{0.0f, 0.0f}, {90.0f, 90.0f * degree}, {179.8f, 3.14159f}, {180.0f, 3.14159f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.roll);
+        env.world->GetAvatar()->SetWorldPosition({0.0f, 0.0f, 10.0f},
+                                                 Quaternion<float>(Rotation4<float>(0.0f, 0.0f, 1.0f, c.roll * degree)));
+        Frame();
+        ASSERT_NE(nullptr, sign->GetRenderCache());
+        Rotation4<float> turn;
+        sign->GetRenderCache()->rotation.ToRotation(turn);
+        EXPECT_NEAR(c.turn, std::fabs(turn.angle), 0.01f);
+        if (c.turn != 0.0f) {
+            EXPECT_NEAR(1.0f, std::fabs(turn.z), 0.001f);
+        }
+    }
 }
 
 TEST_F(PreprocessWalkTest, TwoDimensionalGroupsMoveTheirChildren) {

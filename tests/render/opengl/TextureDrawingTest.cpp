@@ -634,6 +634,17 @@ TEST_F(TextureDrawingTest, AComposedCubeMapShowsTheFaceItsReflectionsPointAt) {
     EXPECT_EQ(cacheOf(0)->GetTexture(), cacheOf(1)->GetTexture());
     EXPECT_EQ(2, engine->GetTextureTable()->GetReferences(cacheOf(0)->GetTexture()));
 
+    // The faces' files and their properties make the key: a cube map's own textureProperties, which only
+    // sets how it is sampled, does not keep it from sharing the texture of the same six files.
+    std::string ownProperties = shape;
+    ownProperties.insert(shape.find(cube) + cube.size() - 1,
+                         "textureProperties TextureProperties { minificationFilter \"NEAREST_PIXEL\" borderWidth 1 } ");
+    Load(shape + ownProperties);
+    Draw();
+    ExpectNear(Quadrant(0), 0, 255, 255, "with its own properties");
+    EXPECT_EQ(cacheOf(0)->GetKey(), cacheOf(1)->GetKey());
+    EXPECT_EQ(cacheOf(0)->GetTexture(), cacheOf(1)->GetTexture());
+
     // Inline faces make the cube map the node's own.
     const std::string pixel = "PixelTexture { image 1 1 3 0x808080 }";
     Load("Shape { appearance Appearance { texture ComposedCubeMapTexture { left " + pixel + " right " + pixel +

@@ -1,10 +1,14 @@
 #include "services/net/OSocket.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using core::OSocket;
 
@@ -90,6 +94,31 @@ TEST(OSocketTest, TimeOutsAndPeerClosing) {
     EXPECT_EQ(result, -1);
     EXPECT_EQ(pair.peer->GetState(), OSocket::PeerClosed);
     CloseAll(pair);
+}
+
+// A reset is a socket error, unlike the peer's orderly close: Receive gives -1 and the error state.
+TEST(OSocketTest, ReceiveAfterResetSetsTheErrorState) {
+    std::unique_ptr<OSocket> server = OpenListener();
+    int raw = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(raw, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server->GetLocalPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    server->SetTimeout(2000);
+    std::unique_ptr<OSocket> peer(server->Accept());
+    ASSERT_NE(peer, nullptr);
+    // Linger 0: close sends a reset instead of the orderly end.
+    linger abort{1, 0};
+    ASSERT_EQ(setsockopt(raw, SOL_SOCKET, SO_LINGER, &abort, sizeof abort), 0);
+    close(raw);
+    peer->SetTimeout(2000);
+    char buffer[8];
+    EXPECT_EQ(peer->Receive(buffer, sizeof buffer), -1);
+    EXPECT_EQ(peer->GetState(), OSocket::Error);
+    peer->Close();
+    server->Close();
 }
 
 TEST(OSocketTest, AcceptWithoutClientTimesOutAndStaysUsable) {

@@ -5,6 +5,7 @@
 #include "nodes/geometry/DeliveredNodes.h"
 #include "nodes/geometry/nurbs/NurbsBasis.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,17 @@ Sample PlaceSample(double wanted, double low, double high, int dimension) {
         sample.backward = true;
     }
     return sample;
+}
+
+// The parameter range always covers [0, 1] as well as every knot, so a fraction below the first knot
+// stays outside the surface and gives no point.
+void KnotRange(const std::vector<double>& knots, double& low, double& high) {
+    low = 0.0;
+    high = 1.0;
+    for (double knot : knots) {
+        low = std::min(low, knot);
+        high = std::max(high, knot);
+    }
 }
 
 } // namespace
@@ -80,7 +92,7 @@ void NurbsSurfaceInterpolator::Evaluate() {
     std::string problem;
     if (!points || points->empty()) {
         problem = "no control points";
-    } else if (nu < 1 || nv < 1 || nu * nv != static_cast<int64_t>(points->size())) {
+    } else if (nu < 1 || nv < 1 || nu * nv > static_cast<int64_t>(points->size())) {
         problem = "uDimension " + std::to_string(nu) + " and vDimension " + std::to_string(nv) +
                   " do not match the " + std::to_string(points->size()) + " control points";
     }
@@ -97,9 +109,9 @@ void NurbsSurfaceInterpolator::Evaluate() {
     const int un = static_cast<int>(nu), vn = static_cast<int>(nv);
     const int up = uOrder.GetValue() - 1, vp = vOrder.GetValue() - 1;
     double low, high;
-    NurbsBasis::Domain(un, up, *uKnots, low, high);
+    KnotRange(*uKnots, low, high);
     const Sample u = PlaceSample(set_fraction.GetValue().x, low, high, un);
-    NurbsBasis::Domain(vn, vp, *vKnots, low, high);
+    KnotRange(*vKnots, low, high);
     const Sample v = PlaceSample(set_fraction.GetValue().y, low, high, vn);
     NurbsBasis::Compute(un, up, *uKnots, u.at, false, m_basis[0]);
     NurbsBasis::Compute(un, up, *uKnots, u.step, false, m_basis[1]);

@@ -70,7 +70,7 @@ public:
         scene_gl::LoadProjection(scene.projection, m_projection);
         if (scene.background)
             m_visitor.DrawBackground(*scene.background, scene.viewMatrix, scene.projection.nearDistance,
-                                     scene.projection.farDistance, true);
+                                     scene.projection.farDistance, scene.backgroundFlag);
         m_visitor.SetSceneView(view);
         m_state.ResetLightsAndClipPlanes();
         if (scene.fog)

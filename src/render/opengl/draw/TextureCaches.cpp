@@ -697,10 +697,9 @@ bool ComposedCubeMapTextureRenderCacheOpenGL::UploadFace(NodeBase* face, uint32_
 bool ComposedCubeMapTextureRenderCacheOpenGL::Update(ComposedCubeMapTexture& node, OpenGLRenderEngine& engine) {
     if (!engine.GetTextureTable() || m_texture.IsCurrent(engine))
         return !needsUpdate;
-    // The key names six single-url image files; any other face makes the texture the node's own.
-    const NodeBase* properties = ResolveProtoInstance(node.textureProperties.GetNode());
-    const TextureUploadOptions options =
-        ImageFileUploadOptionsFor(properties ? properties : FindTextureProperties(node), engine);
+    // The key names six single-url image files and the faces' properties; any other face makes the
+    // texture the node's own. The node's own properties only say how the texture is sampled.
+    const TextureUploadOptions options = ImageFileUploadOptionsFor(FindTextureProperties(node), engine);
     m_key = TextureKey("CC:", options, "");
     for (int face = 0; face < 6; ++face)
         if (!AppendPartUrl(m_key, FaceNode(node, face))) {

@@ -226,6 +226,8 @@ void OpenGLPreprocessVisitor::_Walk3DRoot(RootNode& root) {
     const StackHandler& stacks = root.GetStackHandler();
     if (BindableBase* background = stacks.GetTop(StackHandler::Backgrounds))
         renderScene.background = background;
+    // The world's background clears the window, unless a LayerSet draws the world over a layer.
+    renderScene.backgroundFlag = true;
     if (BindableBase* fog = stacks.GetTop(StackHandler::Fogs))
         renderScene.fog = fog;
     m_state.lightScope = nullptr;

@@ -268,6 +268,8 @@ private:
     float m_autoThresholdStep = 0.0025f;
     float m_autoMaxThreshold = 0.1f;
     bool m_worldJustActivated = true;
+    // Whether the layer being entered is the first one its LayerSet draws.
+    bool m_layerClearsWindow = true;
     uint64_t m_autoLodLevel = 0;
     bool m_mainSceneSeen = false;
     SceneBase* m_first3DScene = nullptr;

@@ -202,6 +202,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const ReflectionTexture& node) {
     m_state.rotation.ToRotation(cache->scene.viewerOrientation);
     cache->scene.headlight = headlight;
     cache->scene.background = node.background.GetNode();
+    cache->scene.backgroundFlag = true;
     cache->scene.fog = node.fog.GetNode();
     m_state.cullingEnabled = false;
     m_state.renderAll = false;
@@ -248,6 +249,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const RefractionTexture& node) {
     m_state.rotation.ToRotation(cache->scene.viewerOrientation);
     cache->scene.headlight = headlight;
     cache->scene.background = node.background.GetNode();
+    cache->scene.backgroundFlag = true;
     cache->scene.fog = node.fog.GetNode();
     m_state.cullingEnabled = true;
     m_state.renderAll = false;
@@ -345,6 +347,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const CompositeTexture3D& node) {
     m_state.rotation.ToRotation(cache->scene.viewerOrientation);
     cache->scene.headlight = cache->headlight;
     cache->scene.background = node.background.GetNode();
+    cache->scene.backgroundFlag = true;
     cache->scene.fog = node.fog.GetNode();
     if (m_worldJustActivated && !viewpoint)
         if (SceneManagerBase* manager = m_registry->GetSceneManager())
@@ -453,6 +456,7 @@ void OpenGLPreprocessVisitor::PreprocessCubeMapFace(const GeneratedCubeMapTextur
     scene.projection.SetPerspective(1.570796f, 1.0f, nearDistance, farDistance);
     const StackHandler& stacks = m_root->GetStackHandler();
     scene.background = stacks.GetTop(StackHandler::Backgrounds);
+    scene.backgroundFlag = true;
     scene.fog = stacks.GetTop(StackHandler::Fogs);
     m_state.lightScope = nullptr;
     m_state.cullingEnabled = false;

@@ -121,9 +121,8 @@ template <class T> void OpenGLPreprocessVisitor::_VisitCollidable(const T& node)
     const NodeBase* held = ResolveProtoInstance(node.GetHeldNode());
     if (!held)
         return;
+    // No cull test of its own: the held shape has one.
     StateGuard guard(*this);
-    if (_Culled(node, WalkBoxCenter(node), WalkBoxSize(node), 1))
-        return;
     m_state.matrix.MultLeft(node.GetPoseMatrix());
     const Rotation4<float>& rotation = node.GetRotationValue();
     if (rotation.angle != 0.0f)
@@ -233,9 +232,10 @@ void OpenGLPreprocessVisitor::ConstVisit(const Billboard& node) {
                 up = Vec3<float>(up.x / upLength, up.y / upLength, 0.0f);
                 if (up.y > -0.99999f && up.y < 0.99999f)
                     roll = Rotation4<float>(0.0f, 0.0f, up.x >= 0.0f ? -1.0f : 1.0f, std::acos(up.y));
-            } else if (up.y < 0.0f) {
-                roll = Rotation4<float>(0.0f, 0.0f, 1.0f, 3.14159f);
             }
+            // An up pointing (nearly) straight down, whatever its x, is a half turn.
+            if (roll.angle == 0.0f && up.y < 0.0f)
+                roll = Rotation4<float>(0.0f, 0.0f, 1.0f, 3.14159f);
             if (roll.angle != 0.0f) {
                 m_state.matrix.Rotate(roll);
                 second = Quaternion<float>(roll);

@@ -78,12 +78,20 @@ void OpenGLPreprocessVisitor::ConstVisit(const LayerSet& node) {
     // An order left empty shows the world's own content alone, as a one-entry order of layer 0 would.
     static const std::vector<int32_t> kLayerZeroOnly{0};
     const std::vector<int32_t>& order = WalkMutable(node).GetOrderField().GetValue();
+    // Only the first scene drawn may clear the window: a background above it is laid over what is below.
+    bool first = true;
     for (int32_t k : order.empty() ? kLayerZeroOnly : order) {
         if (k == 0) {
             Add2DObject(node, false);
             zero = true;
+            if (auto* world = dynamic_cast<OpenGLScene3D*>(cache.enclosing))
+                world->backgroundFlag = first;
+            first = false;
         } else if (k > 0 && static_cast<uint64_t>(k) <= layers.GetCount()) {
+            m_layerClearsWindow = first;
             _VisitNode(layers.GetNode(static_cast<uint64_t>(k - 1)));
+            m_layerClearsWindow = true;
+            first = false;
         }
     }
     cache.layer0Listed = zero;
@@ -146,6 +154,7 @@ void OpenGLPreprocessVisitor::_Walk3DLayer(const NodeBase& layer, LayerRenderCac
         const StackHandler& stacks = static_cast<const Layer&>(layer).GetStackHandler();
         scene3D.background = stacks.GetTop(StackHandler::Backgrounds);
         scene3D.fog = stacks.GetTop(StackHandler::Fogs);
+        scene3D.backgroundFlag = m_layerClearsWindow;
     }
     for (uint64_t i = 0; i < children.GetCount(); ++i)
         _VisitNode(children.GetNode(i));
@@ -317,6 +326,7 @@ void OpenGLPreprocessVisitor::ConstVisit(const Layer3D& node) {
     m_state.rotation.ToRotation(scene3D.viewerOrientation);
     scene3D.headlight = headlight;
     scene3D.background = node.background.GetNode();
+    scene3D.backgroundFlag = true;
     if (m_worldJustActivated && !viewpoint)
         if (SceneManagerBase* manager = m_registry->GetSceneManager())
             if (AvatarBase* avatar = layer.GetAvatar())

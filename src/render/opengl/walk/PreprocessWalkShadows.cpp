@@ -11,8 +11,7 @@
 #include "nodes/appearance/PointLight.h"
 #include "nodes/appearance/Shadow.h"
 #include "nodes/appearance/ShadowTexture.h"
-#include "nodes/structure/CADPart.h"
-#include "nodes/structure/Transform.h"
+#include "nodes/structure/CalcUpVisitor.h"
 #include "render/opengl/OpenGLRenderEngine.h"
 #include "render/opengl/RenderRecords.h"
 #include "render/opengl/RenderScenes.h"
@@ -74,16 +73,10 @@ void OpenGLPreprocessVisitor::_FindShadowLight(const OpenGLScene3D& lights, Shad
 }
 
 Matrix4<float> OpenGLPreprocessVisitor::_WorldMatrixAbove(const NodeBase& node) const {
-    // The placements of the node's first parents up to the scene root, nearest first.
-    Matrix4<float> world;
-    int depth = 0;
-    for (const NodeBase* parent = node.GetFirstParent(); parent && depth < 1000; parent = parent->GetFirstParent(), ++depth) {
-        if (const auto* transform = dynamic_cast<const Transform*>(parent))
-            world.MultRight(transform->GetLocalMatrix());
-        else if (const auto* part = dynamic_cast<const CADPart*>(parent))
-            world.MultRight(part->GetLocalMatrix());
-    }
-    return world;
+    // The placements of the transforming nodes above the node up to its layer, geospatial ones included.
+    CalcUpVisitor up(true, false, false, false);
+    up.WalkAbove(node);
+    return up.forwardMatrix;
 }
 
 void OpenGLPreprocessVisitor::ConstVisit(const Shadow& node) {

@@ -207,6 +207,8 @@ struct SurfaceRow {
     Vec2<float> fraction;
     Vec3<float> position;
     Vec3<float> normal;
+    std::vector<double> knots = {}; // both directions; none: the default knots
+    std::vector<Vec3<float>> extraPoints = {};
 };
 
 TEST(NurbsInterpolatorsTest, SurfacePointsAndNormals) {
@@ -217,14 +219,25 @@ TEST(NurbsInterpolatorsTest, SurfacePointsAndNormals) {
         {{1, 0.5f}, {1, 0.5f, 0}, {0, 0, 1}},
         {{0.5f, 1}, {0.5f, 1, 0}, {0, 0, 1}},
         {{-1, 2}, {0, 1, 0}, {0, 0, 1}},
+        // The parameter range reaches down to 0 whatever the knots: a fraction before the first knot
+        // lies outside the surface.
+        {{0.25f, 0.25f}, {0, 0, 0}, {0, 0, 0}, {0.5, 0.5, 1, 1}},
+        {{0.75f, 0.75f}, {0.5f, 0.5f, 0}, {0, 0, 1}, {0.5, 0.5, 1, 1}},
+        // Points beyond uDimension x vDimension are not part of the net.
+        {{0.5f, 0.5f}, {0.5f, 0.5f, 0}, {0, 0, 1}, {}, {{9, 9, 9}}},
     };
     GeometryTestEnv env;
     for (const SurfaceRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.fraction.x << " " << row.fraction.y);
+        SCOPED_TRACE(testing::Message() << row.fraction.x << " " << row.fraction.y << " with "
+                                        << row.knots.size() << " knots");
         SPtr<NurbsSurfaceInterpolator> node = env.Make<NurbsSurfaceInterpolator>("NurbsSurfaceInterpolator");
-        GivePoints(env, *node, "controlPoint", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+        std::vector<Vec3<float>> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+        points.insert(points.end(), row.extraPoints.begin(), row.extraPoints.end());
+        GivePoints(env, *node, "controlPoint", points);
         for (const char* field : {"uDimension", "vDimension", "uOrder", "vOrder"})
             SetValue(*node, field, 2);
+        SetList(*node, "uKnot", row.knots);
+        SetList(*node, "vKnot", row.knots);
         SetValue(*node, "set_fraction", row.fraction);
         ExpectNear(node->position_changed.GetValue(), row.position);
         ExpectNear(node->normal_changed.GetValue(), row.normal);

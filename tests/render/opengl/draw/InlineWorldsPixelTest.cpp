@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "render/opengl/SnapshotPixels.h"
 
@@ -79,20 +80,22 @@ TEST_F(InlineWorldsPixelTest, AnInlinedViewpointIsNotTheInitialViewInEitherEncod
     }
 }
 
-TEST_F(InlineWorldsPixelTest, AnInlinedWorldThatBreaksOffShowsWhatItFinished) {
+// A classic file that breaks off shows what it finished; an XML document that is not well-formed shows
+// nothing.
+TEST_F(InlineWorldsPixelTest, AnInlinedWorldThatBreaksOffShowsWhatItsEncodingKeeps) {
     // The white box is whole; the file breaks off in the node after it.
     Write("cut.wrl", "#VRML V2.0 utf8\nShape { appearance Appearance { material Material { emissiveColor 1 1 1 } } "
                      "geometry Box { } }\nTransform { translation 3 0 0 children [ Shape { geometry Sphere { radius");
     Write("cut.x3d", "<?xml version='1.0' encoding='UTF-8'?>\n<X3D profile='Immersive'><Scene>\n<Shape><Appearance>"
                      "<Material emissiveColor='1 1 1'/></Appearance><Box/></Shape>\n<Transform translation='3 0 0'>"
                      "<Shape><Sphere radius='");
-    for (const char* child : {"cut.wrl", "cut.x3d"}) {
+    for (const auto& [child, shown] : {std::pair{"cut.wrl", true}, std::pair{"cut.x3d", false}}) {
         ASSERT_TRUE(Render(std::string("#VRML V2.0 utf8\nNavigationInfo { headlight FALSE }\n"
                                        "Viewpoint { position 0 0 10 }\nInline { url \"") +
                            child + "\" }\n"));
         const auto centre = pixels.At(32, 24);
-        EXPECT_GT(centre[0], 200) << child;
-        EXPECT_GT(centre[1], 200) << child;
+        EXPECT_EQ(shown, centre[0] > 200) << child;
+        EXPECT_EQ(shown, centre[1] > 200) << child;
     }
 }
 

@@ -58,6 +58,31 @@ TEST_F(LayerDrawingTest, TheUpperLayerKeepsTheLowerOnesColourAndStaysInItsViewpo
     Expect(62, 1, kBlue, "lower layer's sky");
 }
 
+// A background in an upper layer is laid over the layers below instead of clearing the window: one sky
+// colour as a translucent cube, a sky of several colours blended, and a fully transparent one not at all.
+TEST_F(LayerDrawingTest, AnUpperLayersBackgroundIsLaidOverTheLowerLayers) {
+    const std::string lower = "Layer { children [ Viewpoint { position 0 0 10 } Background { skyColor 0 0 1 } " +
+                              Flat("1 1 0", "Box { size 4 4 0.1 }") + " ] }\n";
+    const struct {
+        const char* background;
+        std::array<int, 3> sky;
+        std::array<int, 3> box;
+    } cases[] = {
+        {"skyColor 1 0 0 transparency 0.5", {128, 0, 128}, {255, 128, 0}},
+        {"skyColor [1 0 0, 1 0 0] skyAngle 1.5708 transparency 0.5", {128, 0, 128}, {255, 128, 0}},
+        {"skyColor 1 0 0 transparency 1", kBlue, {255, 255, 0}},
+        {"skyColor 1 0 0", kRed, kRed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.background);
+        ASSERT_TRUE(Draw("LayerSet { order [1 2] layers [\n  " + lower +
+                         "  Layer { children [ Viewpoint { position 0 0 10 } Background { " + c.background +
+                         " } ] } ] }"));
+        Expect(2, 2, c.sky, "the lower sky");
+        Expect(32, 24, c.box, "the lower box");
+    }
+}
+
 TEST_F(LayerDrawingTest, TheWorldsOwnSceneIsDrawnAtThePlaceOfLayerZero) {
     // The world's red square under a layer's green bar; without 0 in the order the world is not drawn.
     const std::string layer = "Layer { children [ Viewpoint { position 0 0 10 } " + Flat("0 1 0", "Box { size 100 2 0.1 }") + " ] }";

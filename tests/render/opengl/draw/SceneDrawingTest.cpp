@@ -40,6 +40,7 @@ struct TestScene3D : TestSceneBase {
     uint8_t renderMode = 0;
     bool headlight = false;
     NodeBase* background = nullptr;
+    bool backgroundFlag = true;
     Matrix4<float> viewMatrix;
     RenderProjection projection;
     NodeBase* fog = nullptr;
