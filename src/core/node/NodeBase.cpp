@@ -7,12 +7,12 @@
 #include "core/names/ExportImportList.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
-#include "core/node/RootContextLink.h"
 #include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodefields/SFNodeDataType.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
+#include "core/node/RootContextLink.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/Proto.h"
 #include "core/routes/FieldRouteList.h"
@@ -161,8 +161,7 @@ thread_local uint64_t t_nodesCreated = 0;
 } // namespace
 
 NodeBase::NodeBase(RootContext* rootContext)
-    : m_contextLink(rootContext && static_cast<NodeBase*>(rootContext) != this ? rootContext->ShareLink()
-                                                                               : nullptr) {
+    : m_contextLink(rootContext && static_cast<NodeBase*>(rootContext) != this ? rootContext->ShareLink() : nullptr) {
     ++t_nodesCreated;
 }
 
@@ -270,15 +269,13 @@ NodeBase* NodeBase::IsInProtoDefinition() const {
 // A node placed straight into its world's scene has that world as execution context: once it is gone,
 // so is the execution context. Prototype declarations and instances answer for themselves.
 NodeBase* NodeBase::GetExecutionContext(bool) {
-    return m_contextLink && m_contextLink->IsGone(static_cast<const NodeBase*>(m_executionContext))
-               ? nullptr
-               : m_executionContext;
+    return m_contextLink && m_contextLink->IsGone(static_cast<const NodeBase*>(m_executionContext)) ? nullptr
+                                                                                                : m_executionContext;
 }
 
 const NodeBase* NodeBase::GetExecutionContext(bool) const {
-    return m_contextLink && m_contextLink->IsGone(static_cast<const NodeBase*>(m_executionContext))
-               ? nullptr
-               : m_executionContext;
+    return m_contextLink && m_contextLink->IsGone(static_cast<const NodeBase*>(m_executionContext)) ? nullptr
+                                                                                                : m_executionContext;
 }
 
 Namespace* NodeBase::GetNamespace(bool enclosing) {

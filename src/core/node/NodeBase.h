@@ -2,8 +2,8 @@
 
 #include "core/abstract/VisitableBase.h"
 #include "core/node/ParentFieldList.h"
-#include "core/nodefields/SFNodeDataType.h"
 #include "core/nodetable/NodeTypeNumbers.h"
+#include "core/nodefields/SFNodeDataType.h"
 #include "core/routes/RouteList.h"
 #include "core/util/PackedAllocation.h"
 

@@ -153,9 +153,8 @@ void MFGenericNode::Resize(uint64_t count) {
         m_nodes.resize(static_cast<size_t>(count));
         return;
     }
-    std::vector<SPtr<NodeBase>> dropped(
-        std::make_move_iterator(m_nodes.begin() + static_cast<std::ptrdiff_t>(count)),
-        std::make_move_iterator(m_nodes.end()));
+    std::vector<SPtr<NodeBase>> dropped(std::make_move_iterator(m_nodes.begin() + static_cast<std::ptrdiff_t>(count)),
+                                        std::make_move_iterator(m_nodes.end()));
     m_nodes.resize(static_cast<size_t>(count));
     UnlinkEach(dropped, this);
 }
@@ -265,8 +264,7 @@ void MFGenericNode::Assign(const NodeField& source, Namespace* target) {
     if (NodeFieldRules::HasISIndices(*this)) {
         // A list linked in from a prototype's interface keeps only the nodes a written one would.
         std::erase_if(sources, [this](const SPtr<NodeBase>& node) {
-            return node && !NodeFieldRules::CheckCategory(*this, m_owner, node.Get(),
-                                                          AcceptsNodeType(node->GetNodeType()));
+            return node && !NodeFieldRules::CheckCategory(*this, m_owner, node.Get(), AcceptsNodeType(node->GetNodeType()));
         });
         for (SPtr<NodeBase>& node : sources)
             if (node)

@@ -59,8 +59,8 @@ std::string NodeFieldRules::TooDeepReason() {
 
 void NodeFieldRules::_RefuseTooDeep(const NodeField& field, NodeBase* owner, const NodeBase* node) {
     if (BrowserContext* browser = owner ? owner->GetBrowserContext() : nullptr)
-        browser->LogWarning("Refused to place a " + TypeName(node) + " node in field '" +
-                            FieldName(field, owner) + "' of " + TypeName(owner) + ": " + TooDeepReason());
+        browser->LogWarning("Refused to place a " + TypeName(node) + " node in field '" + FieldName(field, owner) +
+                            "' of " + TypeName(owner) + ": " + TooDeepReason());
 }
 
 bool NodeFieldRules::CheckAncestor(const NodeField& field, NodeBase* owner, NodeBase* node) {

@@ -112,8 +112,7 @@ void SFGenericNode::Assign(const NodeField& source, Namespace* target) {
     SPtr<NodeBase> sourceNode = static_cast<const SFGenericNode&>(source).GetNode();
     // A value linked in from a prototype's interface is checked as a written one would be.
     if (NodeFieldRules::HasISIndices(*this) && sourceNode &&
-        !NodeFieldRules::CheckCategory(*this, m_owner, sourceNode.Get(),
-                                       AcceptsNodeType(sourceNode->GetNodeType())))
+        !NodeFieldRules::CheckCategory(*this, m_owner, sourceNode.Get(), AcceptsNodeType(sourceNode->GetNodeType())))
         sourceNode = nullptr;
     SPtr<NodeBase> old = std::move(m_node);
     if (NodeFieldRules::HasISIndices(*this)) {

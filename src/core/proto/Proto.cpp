@@ -218,8 +218,7 @@ bool Proto::_PlaceBodyHeight() {
 
 void Proto::_DropTooDeepBody(const std::string& name) {
     if (BrowserContext* browser = GetBrowserContext())
-        browser->LogWarning("Refused to build an instance of PROTO " + name + ": " +
-                            NodeFieldRules::TooDeepReason());
+        browser->LogWarning("Refused to build an instance of PROTO " + name + ": " + NodeFieldRules::TooDeepReason());
     m_body.Clear();
     ForgetHeight();
 }

@@ -18,8 +18,7 @@ ScriptParser::ScriptParser(ScriptInterpreter& engine, const std::string& text, u
 
 ScriptParser::~ScriptParser() = default;
 
-std::unique_ptr<ScriptStatementBlock> ScriptParser::Parse(const std::string& nodeName,
-                                                          const std::string& location) {
+std::unique_ptr<ScriptStatementBlock> ScriptParser::Parse(const std::string& nodeName, const std::string& location) {
     m_nodeName = nodeName;
     m_location = location;
     int result = _RunGrammar();
@@ -90,8 +89,7 @@ void ScriptParser::ReportError(const char* message) {
 // --- Stacks ---
 
 void ScriptParser::_Append(ScriptExpressionPtr expression) {
-    // Evaluation and destruction recurse as deep as expressions nest: bound it as the parser stack is
-    // bounded.
+    // Evaluation and destruction recurse as deep as expressions nest: bound it as the parser stack is bounded.
     if (expression->GetDepth() > kMaxExpressionDepth && !m_failed)
         ReportError(kTooDeep);
     _List().push_back(std::move(expression));
@@ -145,8 +143,8 @@ ScriptExpressionPtr ScriptParser::_MakeVariable(const std::string& name, bool de
     if (!declaration && m_engine.MakeBuiltin(name, kind, builtin)) {
         if (kind != K::Math && kind != K::BuiltinObject)
             return std::make_unique<ScriptValueExpression>(kind, std::move(builtin));
-        auto variable = std::make_unique<ScriptBuiltinNameExpression>(_Index(name), context.withDepth > 0,
-                                                                      kind, std::move(builtin));
+        auto variable = std::make_unique<ScriptBuiltinNameExpression>(_Index(name), context.withDepth > 0, kind,
+                                                                       std::move(builtin));
         context.variables.push_back(variable.get());
         return variable;
     }
@@ -167,8 +165,7 @@ ScriptExpressionPtr ScriptParser::_AssignmentTarget(ScriptExpressionPtr target) 
     auto variable =
         std::make_unique<ScriptVariableExpression>(builtin->GetIdentifier(), false, builtin->IsInsideWith());
     std::replace(context.variables.begin(), context.variables.end(),
-                 static_cast<ScriptVariableExpression*>(builtin),
-                 static_cast<ScriptVariableExpression*>(variable.get()));
+                 static_cast<ScriptVariableExpression*>(builtin), static_cast<ScriptVariableExpression*>(variable.get()));
     return variable;
 }
 
@@ -515,8 +512,7 @@ void ScriptParser::BeginCall() {
         auto listed = std::find(context.variables.rbegin(), context.variables.rend(), &variable);
         if (listed != context.variables.rend())
             context.variables.erase(std::next(listed).base());
-        auto functionCall =
-            std::make_unique<ScriptFunctionCallExpression>(variable.GetIdentifier(), context.withDepth > 0);
+        auto functionCall = std::make_unique<ScriptFunctionCallExpression>(variable.GetIdentifier(), context.withDepth > 0);
         context.calls.push_back(functionCall.get());
         call = std::move(functionCall);
         break;
@@ -549,8 +545,7 @@ void ScriptParser::EndCall() {
 void ScriptParser::ApplyUnary(int kind) {
     ScriptExpressionPtr operand = _TakeLast();
     if (kind >= K::PreIncrement && kind <= K::PostDecrement)
-        _Append(
-            std::make_unique<ScriptAssignExpression>(kind, _AssignmentTarget(std::move(operand)), nullptr));
+        _Append(std::make_unique<ScriptAssignExpression>(kind, _AssignmentTarget(std::move(operand)), nullptr));
     else
         _Append(std::make_unique<ScriptUnaryExpression>(kind, std::move(operand)));
 }
@@ -559,8 +554,7 @@ void ScriptParser::ApplyBinary(int kind) {
     ScriptExpressionPtr right = _TakeLast();
     ScriptExpressionPtr left = _TakeLast();
     if (kind >= K::Assign && kind <= K::UnsignedShiftRightAssign)
-        _Append(std::make_unique<ScriptAssignExpression>(kind, _AssignmentTarget(std::move(left)),
-                                                         std::move(right)));
+        _Append(std::make_unique<ScriptAssignExpression>(kind, _AssignmentTarget(std::move(left)), std::move(right)));
     else
         _Append(std::make_unique<ScriptBinaryExpression>(kind, std::move(left), std::move(right)));
 }
@@ -569,8 +563,7 @@ void ScriptParser::ApplyCondition() {
     ScriptExpressionPtr elseValue = _TakeLast();
     ScriptExpressionPtr thenValue = _TakeLast();
     ScriptExpressionPtr condition = _TakeLast();
-    _Append(std::make_unique<ScriptConditionExpression>(std::move(condition), std::move(thenValue),
-                                                        std::move(elseValue)));
+    _Append(std::make_unique<ScriptConditionExpression>(std::move(condition), std::move(thenValue), std::move(elseValue)));
 }
 
 } // namespace core
