@@ -1,6 +1,9 @@
 #include "core/nodefields/NodeFieldRules.h"
 
 #include "core/fields/NodeField.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/fields/FieldCodes.h"
 #include "core/module/BrowserContext.h"
 #include "core/module/SPtr.h"
 #include "core/names/Namespace.h"
@@ -16,6 +19,7 @@
 #include "core/routes/FieldRouteList.h"
 
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -103,6 +107,21 @@ bool NodeFieldRules::RaiseForCopy(const NodeField& field, NodeBase* owner, const
         return true;
     _RefuseTooDeep(field, owner, &node);
     return false;
+}
+
+void NodeFieldRules::SettleReadNode(NodeBase& node) {
+    const SPtr<NodeBase> keep(&node);
+    const std::vector<NodeField*> fields(node.GetParentFields().begin(), node.GetParentFields().end());
+    for (NodeField* field : fields) {
+        NodeBase* owner = field->GetOwnerNode();
+        if (!owner || HoldsReferences(*field, owner) || NodeBase::GrowHeightFor(*owner, node))
+            continue;
+        _RefuseTooDeep(*field, owner, &node);
+        if (field->GetType() == FieldCode::MFNode)
+            static_cast<MFGenericNode*>(field)->RemoveNode(&node);
+        else if (field->GetType() == FieldCode::SFNode)
+            static_cast<SFGenericNode*>(field)->ClearNode();
+    }
 }
 
 NodeBase* NodeFieldRules::_CloneInto(NodeBase* source, NodeField& field, Namespace* passed) {

@@ -31,6 +31,10 @@ public:
     // Raises the owner's height for a node a copy placed in field; false, with the refusal logged or noted
     // for the copy that encloses this one, when the scene would be nested too deep.
     static bool RaiseForCopy(const NodeField& field, NodeBase* owner, const NodeBase& node);
+    // For a node a reader has finished, children and all: raises the heights above it, or takes it out of
+    // a field where the scene would be nested too deep, with a message. Bottom-up, each height is raised
+    // once however many nodes lie below it.
+    static void SettleReadNode(NodeBase& node);
     // Why a placement that would nest the scene too deep is refused.
     static std::string TooDeepReason();
 

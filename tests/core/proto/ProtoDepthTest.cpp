@@ -46,6 +46,31 @@ void WriteWorlds(const core::test::TempFolder& folder) {
             file << "PROTO B" << i << " [] { " << Nest("B" + std::to_string(i - 1) + " {}", 1000) << " }\n";
         file << "B3 {}\nShape { geometry Sphere {} }\n";
     }
+    // Nests written a thousand levels deep, each holding the one before: the written levels count too.
+    {
+        std::ofstream file(folder / "written.wrl");
+        file << "#VRML V2.0 utf8\nDEF L0 " << Nest("Shape { geometry Box {} }", 1000) << "\n";
+        for (int i = 1; i < 3; ++i)
+            file << "DEF L" << i << " " << Nest("USE L" + std::to_string(i - 1), 1000) << "\n";
+        file << "Shape { geometry Sphere {} }\n";
+    }
+    {
+        std::ofstream file(folder / "written.x3d");
+        auto nest = [](const std::string& inside) {
+            std::string text;
+            for (int level = 0; level < 900; ++level)
+                text = "<Transform>" + text;
+            text += inside;
+            for (int level = 0; level < 900; ++level)
+                text += "</Transform>";
+            return text;
+        };
+        file << "<X3D profile='Full'><Scene><Transform DEF='L0'>" << nest("<Shape><Box/></Shape>") << "</Transform>";
+        for (int i = 1; i < 3; ++i)
+            file << "<Transform DEF='L" << i << "'>" << nest("<Transform USE='L" + std::to_string(i - 1) + "'/>")
+                 << "</Transform>";
+        file << "<Shape><Sphere/></Shape></Scene></X3D>\n";
+    }
     // A chain of files, each declaring a prototype that instances the one of the file before.
     for (int i = 0; i < 6000; ++i) {
         std::ofstream file(folder / ("f" + std::to_string(i) + ".wrl"));
@@ -98,6 +123,10 @@ TEST(ProtoDepthTest, ScenesNestedPastTheBoundThroughPrototypesAreRefusedAndTheWo
          "Refused to build an instance of PROTO P5999: the scene would be nested deeper than 2048 levels"},
         {"bodies.wrl",
          "Refused to build an instance of PROTO B3: the scene would be nested deeper than 2048 levels"},
+        {"written.wrl", "Refused to place a Transform node in field 'children' of Transform: the scene would be "
+                        "nested deeper than 2048 levels"},
+        {"written.x3d", "Refused to place a Transform node in field 'children' of Transform: the scene would be "
+                        "nested deeper than 2048 levels"},
         {"extern.wrl", ": the scene would be nested deeper than 2048 levels"},
         {"own.wrl", "Refused to place a D node in field 'addChildren' of Transform: the scene would be "
                     "nested deeper than 2048 levels"},
