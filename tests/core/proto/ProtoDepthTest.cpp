@@ -65,10 +65,11 @@ void WriteWorlds(const core::test::TempFolder& folder) {
                 text += "</Transform>";
             return text;
         };
-        file << "<X3D profile='Full'><Scene><Transform DEF='L0'>" << nest("<Shape><Box/></Shape>") << "</Transform>";
+        file << "<X3D profile='Full'><Scene><Transform DEF='L0'>" << nest("<Shape><Box/></Shape>")
+             << "</Transform>";
         for (int i = 1; i < 3; ++i)
-            file << "<Transform DEF='L" << i << "'>" << nest("<Transform USE='L" + std::to_string(i - 1) + "'/>")
-                 << "</Transform>";
+            file << "<Transform DEF='L" << i << "'>"
+                 << nest("<Transform USE='L" + std::to_string(i - 1) + "'/>") << "</Transform>";
         file << "<Shape><Sphere/></Shape></Scene></X3D>\n";
     }
     // A chain of files, each declaring a prototype that instances the one of the file before.
@@ -123,10 +124,12 @@ TEST(ProtoDepthTest, ScenesNestedPastTheBoundThroughPrototypesAreRefusedAndTheWo
          "Refused to build an instance of PROTO P5999: the scene would be nested deeper than 2048 levels"},
         {"bodies.wrl",
          "Refused to build an instance of PROTO B3: the scene would be nested deeper than 2048 levels"},
-        {"written.wrl", "Refused to place a Transform node in field 'children' of Transform: the scene would be "
-                        "nested deeper than 2048 levels"},
-        {"written.x3d", "Refused to place a Transform node in field 'children' of Transform: the scene would be "
-                        "nested deeper than 2048 levels"},
+        {"written.wrl",
+         "Refused to place a Transform node in field 'children' of Transform: the scene would be "
+         "nested deeper than 2048 levels"},
+        {"written.x3d",
+         "Refused to place a Transform node in field 'children' of Transform: the scene would be "
+         "nested deeper than 2048 levels"},
         {"extern.wrl", ": the scene would be nested deeper than 2048 levels"},
         {"own.wrl", "Refused to place a D node in field 'addChildren' of Transform: the scene would be "
                     "nested deeper than 2048 levels"},
