@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,21 @@ std::string FileText(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Draws the world in 64 x 48 through the player's snapshot path for a few frames and reads the picture.
+bool DrawInto(kelvra_snapshot_test::SnapshotPixels& pixels, const std::string& world,
+              const std::vector<std::pair<std::string, int>>& settings, std::string& log) {
+    worldload::SnapshotOptions options;
+    options.url = world;
+    options.outputPath = (pixels.Folder() / "drawn.png").string();
+    options.width = 64;
+    options.height = 48;
+    options.seconds = 0.1;
+    options.echoLog = false;
+    options.settings = settings;
+    return worldload::TakeSnapshot(options, log) == worldload::SnapshotResult::Written &&
+           pixels.Load(options.outputPath);
 }
 
 struct Kind {
@@ -78,17 +95,9 @@ TEST(DeepScenesTest, EveryWalkHoldsAtTheDeepestSceneTheBoundAllows) {
         const std::string body = DeepWorldBody(kind.open, kind.close, kind.levels);
         const std::string world = (pixels.Folder() / "deep.x3dv").string();
         std::ofstream(world) << "#X3D V3.3 utf8\nPROFILE Full\nViewpoint { position 0 0 10 }\n" << body;
-        worldload::SnapshotOptions options;
-        options.url = world;
-        options.outputPath = (pixels.Folder() / "deep.png").string();
-        options.width = 64;
-        options.height = 48;
-        options.seconds = 0.05;
-        options.echoLog = false;
         std::string log;
-        ASSERT_EQ(worldload::TakeSnapshot(options, log), worldload::SnapshotResult::Written) << log;
+        ASSERT_TRUE(DrawInto(pixels, world, {}, log)) << log;
         EXPECT_THAT(log, Not(HasSubstr("Refused"))) << log;
-        ASSERT_TRUE(pixels.Load(options.outputPath));
         picktest::PickWorld picked(body);
         const bool hit = picked.Cast({0, 0, 10}, {0, 0, -1});
         if (kind.seen) {
@@ -119,22 +128,13 @@ TEST(DeepScenesTest, AUseGraphDoublingAtEachLevelIsDrawnUpToTheMostAFrameDraws) 
         for (int i = 1; i <= 12; ++i)
             file << "DEF G" << i << " Transform { children [ USE G" << i - 1 << " USE G" << i - 1 << " ] }\n";
     }
-    worldload::SnapshotOptions options;
-    options.url = world;
-    options.outputPath = (pixels.Folder() / "doubling.png").string();
-    options.width = 64;
-    options.height = 48;
-    options.seconds = 0.1;
-    options.echoLog = false;
-    options.settings = {{"config/rendering/openGL/maxShapesPerFrame", 1000}};
     std::string log;
-    ASSERT_EQ(worldload::TakeSnapshot(options, log), worldload::SnapshotResult::Written) << log;
+    ASSERT_TRUE(DrawInto(pixels, world, {{"config/rendering/openGL/maxShapesPerFrame", 1000}}, log)) << log;
     const std::string message =
         "Only the first 1000 shapes of the world are drawn in a frame: it places 8191 "
         "(config/rendering/openGL/maxShapesPerFrame)";
     EXPECT_THAT(log, HasSubstr(message));
     EXPECT_EQ(log.find(message), log.rfind(message)) << "told once";
-    ASSERT_TRUE(pixels.Load(options.outputPath));
     EXPECT_EQ(pixels.At(32, 24), (std::array<int, 3>{255, 255, 255})) << "the boxes drawn";
 }
 
