@@ -30,8 +30,8 @@ namespace core {
 
 namespace {
 
-// Deeper than this is a cycle the walk must not follow.
-constexpr int kMaxFreeCacheDepth = 512;
+// No scene is deeper than its bound: a graph that goes deeper is a cycle the walk must not follow.
+constexpr int kMaxFreeCacheDepth = NodeBase::kMaxHeight + 1;
 
 NodeBase* FreeCacheFieldNode(NodeBase& node, std::string_view name) {
     const uint16_t index = node.GetFieldIndex(name);

@@ -88,13 +88,23 @@ TEST(ScriptParser, SyntaxErrorRunsNothingAndDeclaresNothing) {
     EXPECT_EQ(run.host.lines.size(), 1u);
 }
 
-TEST(ScriptParser, NestingDepthEndsWithMemoryExhausted) {
+TEST(ScriptParser, NestingPastTheReadersStackSaysSoInWords) {
     auto nested = [](int depth) { return "x = " + std::string(depth, '(') + "1" + std::string(depth, ')') + ";"; };
     EXPECT_EQ(ParseMessage(nested(4000)), "ok");
-    EXPECT_EQ(ParseMessage(nested(5000)), "ECMAParser: Error near line 1 : memory exhausted");
+    const std::string tooDeep = "ECMAParser: Error near line 1 : nested too deeply: parentheses, arrays, blocks or "
+                                "operators go deeper than the script reader's stack";
+    EXPECT_EQ(ParseMessage(nested(5000)), tooDeep);
     // Operators nest one parser stack entry each; the tree's depth is bounded all the same.
-    EXPECT_EQ(ParseMessage("x = " + std::string(9000, '!') + "1;"), "ECMAParser: Error near line 1 : memory exhausted");
+    EXPECT_EQ(ParseMessage("x = " + std::string(9000, '!') + "1;"), tooDeep);
     EXPECT_EQ(ParseMessage("x = " + std::string(4000, '-') + "1;"), "ok");
+    for (const std::string& source : {nested(50000), "x = " + std::string(50000, '[') + ";", std::string(50000, '{')}) {
+        ScriptRun named;
+        ScriptParser parser(named.engine, "a = 1;\n" + source, 40);
+        EXPECT_FALSE(parser.Parse("Deep", "world.wrl"));
+        EXPECT_EQ(named.Output(), "WARNING: ECMAParser: Error near line 41 in script node named Deep in file world.wrl : "
+                                  "nested too deeply: parentheses, arrays, blocks or operators go deeper than the "
+                                  "script reader's stack");
+    }
     ScriptRun run;
     EXPECT_TRUE(run.Load(nested(4000) + " print(x)"));
     EXPECT_EQ(run.Output(), "1");

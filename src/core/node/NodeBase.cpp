@@ -259,7 +259,10 @@ uint16_t NodeBase::GetFieldIndex(std::string_view name) const {
 }
 
 NodeBase* NodeBase::IsInProtoDefinition() const {
+    // A loop up the execution contexts: prototype instances nest inside each other as deep as the scene.
     const NodeBase* context = NodeBase::GetExecutionContext(false);
+    while (context && context->GetNodeType() == NodeTypeProto)
+        context = context->NodeBase::GetExecutionContext(false);
     return context ? context->IsInProtoDefinition() : nullptr;
 }
 
@@ -460,6 +463,14 @@ bool NodeBase::GrowHeightFor(NodeBase& owner, const NodeBase& child) {
     }
     for (const auto& [node, height] : planned)
         node->m_height = std::max(node->m_height, static_cast<uint16_t>(height));
+    return true;
+}
+
+bool NodeBase::RaiseOwnHeight(NodeBase& owner, const NodeBase& child) {
+    const unsigned needed = static_cast<unsigned>(child.m_height) + 1;
+    if (needed > kMaxHeight)
+        return false;
+    owner.m_height = std::max(owner.m_height, static_cast<uint16_t>(needed));
     return true;
 }
 

@@ -130,6 +130,9 @@ public:
     // Raises the heights of the owner and of its ancestors for `child` placed under it; false, with
     // nothing changed, when some node would go past kMaxHeight.
     static bool GrowHeightFor(NodeBase& owner, const NodeBase& child);
+    // Raises only the owner's height for `child`, for an owner whose own owners are still being built
+    // and will be raised after it; false, with nothing changed, past kMaxHeight.
+    static bool RaiseOwnHeight(NodeBase& owner, const NodeBase& child);
     void MarkChanged();
     void MarkChildChanged();
     // Event-name lookups that also accept a 4-character prefix or an 8-character suffix.
@@ -160,6 +163,8 @@ public:
 
 protected:
     void SetNodeType(uint16_t type) { m_nodeType = type; }
+    // For a node whose children were all let go on a refusal.
+    void ForgetHeight() { m_height = 0; }
     // Copies one field for a clone, following the IS connections of prototype bodies.
     void CopyField(NodeField& target, uint16_t index, const NodeField& source, Namespace* ns);
     // SetName against a given namespace.

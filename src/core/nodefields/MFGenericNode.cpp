@@ -273,9 +273,21 @@ void MFGenericNode::Assign(const NodeField& source, Namespace* target) {
     } else {
         Namespace* scope = target ? target : NodeFieldRules::ChildNamespace(*this, m_owner);
         m_nodes.resize(sources.size());
-        for (size_t i = 0; i < sources.size(); ++i)
-            m_nodes[i] = NodeFieldRules::CarryIntoScope(sources[i].Get(), *this, target, scope);
+        size_t kept = 0;
+        for (size_t i = 0; i < sources.size(); ++i) {
+            m_nodes[kept] = NodeFieldRules::CarryIntoScope(sources[i].Get(), *this, target, scope);
+            // A copy cut for going too deep leaves no entry.
+            if (m_nodes[kept] || !sources[i])
+                ++kept;
+        }
+        m_nodes.resize(kept);
     }
+    std::erase_if(m_nodes, [this](SPtr<NodeBase>& node) {
+        if (!node || NodeFieldRules::RaiseForCopy(*this, m_owner, *node))
+            return false;
+        node->RemoveParent(this);
+        return true;
+    });
     UnlinkEach(old, this);
 }
 

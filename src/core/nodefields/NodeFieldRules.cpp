@@ -1,10 +1,15 @@
 #include "core/nodefields/NodeFieldRules.h"
 
 #include "core/fields/NodeField.h"
+#include "core/nodefields/SFGenericNode.h"
+#include "core/nodefields/MFGenericNode.h"
+#include "core/fields/FieldCodes.h"
 #include "core/module/BrowserContext.h"
+#include "core/module/SPtr.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/names/ProtoList.h"
+#include "core/node/CloneDepth.h"
 #include "core/node/NodeBase.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
@@ -14,6 +19,7 @@
 #include "core/routes/FieldRouteList.h"
 
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -51,15 +57,21 @@ bool NodeFieldRules::IsOwnerOrAncestor(const NodeField& field, const NodeBase* o
     return owner->IsSelfOrAncestor(node);
 }
 
+std::string NodeFieldRules::TooDeepReason() {
+    return "the scene would be nested deeper than " + std::to_string(NodeBase::kMaxHeight) + " levels";
+}
+
+void NodeFieldRules::_RefuseTooDeep(const NodeField& field, NodeBase* owner, const NodeBase* node) {
+    if (BrowserContext* browser = owner ? owner->GetBrowserContext() : nullptr)
+        browser->LogWarning("Refused to place a " + TypeName(node) + " node in field '" + FieldName(field, owner) +
+                            "' of " + TypeName(owner) + ": " + TooDeepReason());
+}
+
 bool NodeFieldRules::CheckAncestor(const NodeField& field, NodeBase* owner, NodeBase* node) {
     if (!IsOwnerOrAncestor(field, owner, node)) {
         if (!owner || !node || HoldsReferences(field, owner) || NodeBase::GrowHeightFor(*owner, *node))
             return true;
-        if (BrowserContext* browser = owner->GetBrowserContext())
-            browser->LogWarning("Refused to place a " + TypeName(node) + " node in field '" +
-                                FieldName(field, owner) + "' of " + TypeName(owner) +
-                                ": the scene would be nested deeper than " +
-                                std::to_string(NodeBase::kMaxHeight) + " levels");
+        _RefuseTooDeep(field, owner, node);
         return false;
     }
     if (BrowserContext* browser = owner->GetBrowserContext())
@@ -82,13 +94,62 @@ bool NodeFieldRules::HasISIndices(const NodeField& field) {
     return field.HasISIndices();
 }
 
+bool NodeFieldRules::RaiseForCopy(const NodeField& field, NodeBase* owner, const NodeBase& node) {
+    if (!owner || HoldsReferences(field, owner))
+        return true;
+    if (CloneDepth::Inside()) {
+        if (NodeBase::RaiseOwnHeight(*owner, node))
+            return true;
+        CloneDepth::NoteCut();
+        return false;
+    }
+    if (NodeBase::GrowHeightFor(*owner, node))
+        return true;
+    _RefuseTooDeep(field, owner, &node);
+    return false;
+}
+
+void NodeFieldRules::SettleReadNode(NodeBase& node) {
+    const SPtr<NodeBase> keep(&node);
+    const std::vector<NodeField*> fields(node.GetParentFields().begin(), node.GetParentFields().end());
+    for (NodeField* field : fields) {
+        NodeBase* owner = field->GetOwnerNode();
+        if (!owner || HoldsReferences(*field, owner) || NodeBase::GrowHeightFor(*owner, node))
+            continue;
+        _RefuseTooDeep(*field, owner, &node);
+        if (field->GetType() == FieldCode::MFNode)
+            static_cast<MFGenericNode*>(field)->RemoveNode(&node);
+        else if (field->GetType() == FieldCode::SFNode)
+            static_cast<SFGenericNode*>(field)->ClearNode();
+    }
+}
+
+NodeBase* NodeFieldRules::_CloneInto(NodeBase* source, NodeField& field, Namespace* passed) {
+    if (CloneDepth::AtLimit()) {
+        CloneDepth::NoteCut();
+        return nullptr;
+    }
+    const bool outermost = !CloneDepth::Inside();
+    NodeBase* made = nullptr;
+    {
+        const CloneDepth::Level level;
+        made = source->Clone(&field, passed);
+    }
+    if (!outermost || !CloneDepth::TakeCut() || !made)
+        return made;
+    _RefuseTooDeep(field, field.GetOwnerNode(), made);
+    SPtr<NodeBase> dropped(made);
+    made->RemoveParent(&field);
+    return nullptr;
+}
+
 NodeBase* NodeFieldRules::CarryIntoScope(NodeBase* source, NodeField& field, Namespace* passed,
                                          Namespace* scope) {
     if (!source)
         return nullptr;
     int64_t id = source->GetNameId();
     if (id < 0)
-        return source->Clone(&field, passed);
+        return _CloneInto(source, field, passed);
     Namespace* own = source->GetNamespace(true);
     if (own == scope) {
         source->AddParent(&field);
@@ -102,7 +163,7 @@ NodeBase* NodeFieldRules::CarryIntoScope(NodeBase* source, NodeField& field, Nam
             return shared;
         }
     }
-    return source->Clone(&field, passed);
+    return _CloneInto(source, field, passed);
 }
 
 ProtoDefinition* NodeFieldRules::FindProtoDefinition(Namespace* scope, const std::string& name) {

@@ -28,6 +28,15 @@ public:
     static bool HasISIndices(const NodeField& field);
     // The node that stands for `source` in the target scope: a shared node or a clone linked to `field`.
     static NodeBase* CarryIntoScope(NodeBase* source, NodeField& field, Namespace* passed, Namespace* scope);
+    // Raises the owner's height for a node a copy placed in field; false, with the refusal logged or noted
+    // for the copy that encloses this one, when the scene would be nested too deep.
+    static bool RaiseForCopy(const NodeField& field, NodeBase* owner, const NodeBase& node);
+    // For a node a reader has finished, children and all: raises the heights above it, or takes it out of
+    // a field where the scene would be nested too deep, with a message. Bottom-up, each height is raised
+    // once however many nodes lie below it.
+    static void SettleReadNode(NodeBase& node);
+    // Why a placement that would nest the scene too deep is refused.
+    static std::string TooDeepReason();
 
     // The declaration a PROTO name stands for in the scope, searching outwards.
     static ProtoDefinition* FindProtoDefinition(Namespace* scope, const std::string& name);
@@ -40,6 +49,11 @@ public:
 
     static std::string TypeName(const NodeBase* node);
     static std::string FieldName(const NodeField& field, const NodeBase* owner);
+
+private:
+    static void _RefuseTooDeep(const NodeField& field, NodeBase* owner, const NodeBase* node);
+    // A copy of source placed in field, or nothing when the copy went past the deepest allowed graph.
+    static NodeBase* _CloneInto(NodeBase* source, NodeField& field, Namespace* passed);
 };
 
 } // namespace core

@@ -123,6 +123,10 @@ void SFGenericNode::Assign(const NodeField& source, Namespace* target) {
         Namespace* scope = target ? target : NodeFieldRules::ChildNamespace(*this, m_owner);
         m_node = NodeFieldRules::CarryIntoScope(sourceNode.Get(), *this, target, scope);
     }
+    if (m_node && !NodeFieldRules::RaiseForCopy(*this, m_owner, *m_node)) {
+        m_node->RemoveParent(this);
+        m_node = nullptr;
+    }
     if (old)
         old->RemoveParent(this);
 }

@@ -10,6 +10,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
+#include "core/node/CloneDepth.h"
 #include "core/nodefields/NodeFieldRules.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
@@ -132,7 +133,26 @@ void Proto::_SetDefinition(ProtoDefinition* definition) {
     m_definition = definition;
     m_holdsDefinition = holds;
     if (old && held)
-        old->Release();
+        _ReleaseInTurn(old);
+}
+
+void Proto::_ReleaseInTurn(ProtoDefinition* definition) {
+    // Freeing a declaration frees the instances in its body, which let go of their declarations: a chain
+    // of prototypes each instancing the one before would be freed one call deeper a link. What is let
+    // go of while a release runs waits for it in a list.
+    static thread_local std::vector<ProtoDefinition*>* t_waiting = nullptr;
+    if (t_waiting) {
+        t_waiting->push_back(definition);
+        return;
+    }
+    std::vector<ProtoDefinition*> waiting{definition};
+    t_waiting = &waiting;
+    while (!waiting.empty()) {
+        ProtoDefinition* next = waiting.back();
+        waiting.pop_back();
+        next->Release();
+    }
+    t_waiting = nullptr;
 }
 
 void Proto::_MakeInterfaceFields(const ProtoDefinition& definition) {
@@ -173,10 +193,34 @@ void Proto::_BuildBody(ProtoDefinition& definition) {
         definition.EndInstantiation();
         return;
     }
-    CopyField(m_body, 0xFFFF, definition.GetBody(), nullptr);
+    const bool outermost = !CloneDepth::Inside();
+    {
+        const CloneDepth::Settled settled;
+        CopyField(m_body, 0xFFFF, definition.GetBody(), nullptr);
+    }
+    if (outermost && !_PlaceBodyHeight())
+        _DropTooDeepBody(definition.GetName());
     for (const std::unique_ptr<RouteDefinition>& route : definition.GetRouteDefinitions())
         CreateRouteFromDefinition(*route, &definition.GetOwnNamespace(), m_namespace.get());
     definition.EndInstantiation();
+}
+
+bool Proto::_PlaceBodyHeight() {
+    if (CloneDepth::TakeCut())
+        return false;
+    for (NodeField* field : GetParentFields()) {
+        NodeBase* owner = field->GetOwnerNode();
+        if (owner && !NodeFieldRules::HoldsReferences(*field, owner) && !GrowHeightFor(*owner, *this))
+            return false;
+    }
+    return true;
+}
+
+void Proto::_DropTooDeepBody(const std::string& name) {
+    if (BrowserContext* browser = GetBrowserContext())
+        browser->LogWarning("Refused to build an instance of PROTO " + name + ": " + NodeFieldRules::TooDeepReason());
+    m_body.Clear();
+    ForgetHeight();
 }
 
 NodeBase* Proto::GetFirstBodyNode() const {

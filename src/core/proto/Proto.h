@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace core {
@@ -71,8 +72,12 @@ private:
     Proto(const Proto& source, NodeField* parent, Namespace* target);
 
     void _SetDefinition(ProtoDefinition* definition);
+    static void _ReleaseInTurn(ProtoDefinition* definition);
     void _MakeInterfaceFields(const ProtoDefinition& definition);
     void _BuildBody(ProtoDefinition& definition);
+    // Raises the heights above the instance for its new body; false when the scene would be too deep.
+    bool _PlaceBodyHeight();
+    void _DropTooDeepBody(const std::string& name);
     void _BuildFromDefinition(ProtoDefinition& definition, const ProtoPendingRecord* sourceRecord);
     void _MoveFieldsByName(std::vector<std::unique_ptr<NodeField>>& oldFields,
                            const std::vector<uint16_t>& oldStringBases, ProtoDefinition& declaration);

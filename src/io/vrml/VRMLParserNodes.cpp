@@ -17,6 +17,7 @@
 #include "core/names/NodeIdMap.h"
 #include "core/names/ProtoList.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/NodeFieldRules.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
@@ -183,6 +184,8 @@ void VRMLParser::EndNode() {
         _CreateScriptEngines(node, top->line);
     _ValidateNode(*top);
     m_frames.pop_back();
+    if (node)
+        NodeFieldRules::SettleReadNode(*node);
 }
 
 void VRMLParser::_ValidateNode(const ParseFrame& frame) {

@@ -8,6 +8,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/names/Namespace.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/NodeFieldRules.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeData.h"
 #include "core/nodetable/NodeFactoryBase.h"
@@ -171,6 +172,7 @@ bool X3DParser::_ParseNode(const TiXmlElement& element, NodeField* parentField, 
         _SetField(attribute->NameTStr(), attribute->Value());
     _ValidateNode(node, element);
     m_nodes.pop_back();
+    NodeFieldRules::SettleReadNode(*node);
     return true;
 }
 
@@ -209,6 +211,7 @@ bool X3DParser::_ParseBuiltinInstance(const TiXmlElement& element, NodeField* pa
         _SetField(attribute->NameTStr(), attribute->Value());
     _ValidateNode(instance, element);
     m_nodes.pop_back();
+    NodeFieldRules::SettleReadNode(*instance);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/names/Namespace.h"
 #include "core/names/ProtoList.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/NodeFieldRules.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ExternProtoResolver.h"
@@ -248,6 +249,7 @@ bool X3DParser::_ParseProtoInstance(const TiXmlElement& element, NodeField* pare
         }
     }
     m_nodes.pop_back();
+    NodeFieldRules::SettleReadNode(*instance);
     return true;
 }
 

@@ -67,8 +67,8 @@ namespace core::picking {
 
 namespace {
 
-// A scene graph deeper than this is a cycle the walk must not follow.
-constexpr int kMaxPickDepth = 512;
+// No scene is deeper than its bound: a graph that goes deeper is a cycle the walk must not follow.
+constexpr int kMaxPickDepth = NodeBase::kMaxHeight + 1;
 constexpr float kPickDefaultFieldOfView = 0.7853982f;
 // Kept meshes beyond this many are all dropped at the next pick (nodes come and go).
 constexpr size_t kMaxKeptMeshes = 4096;

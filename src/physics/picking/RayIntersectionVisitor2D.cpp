@@ -46,8 +46,8 @@ namespace core::picking {
 
 namespace {
 
-// A scene graph deeper than this is a cycle the flat walk must not follow.
-constexpr int kMaxFlatPickDepth = 512;
+// No scene is deeper than its bound: a graph that goes deeper is a cycle the flat walk must not follow.
+constexpr int kMaxFlatPickDepth = NodeBase::kMaxHeight + 1;
 // A composite texture shown on a shape of its own scene would lead the pick round for ever.
 constexpr int kMaxTextureNesting = 8;
 

@@ -58,11 +58,19 @@ int ScriptParser::NextToken(int* value) {
     return token;
 }
 
+namespace {
+const char* const kTooDeep = "nested too deeply: parentheses, arrays, blocks or operators go deeper than the "
+                             "script reader's stack";
+} // namespace
+
 void ScriptParser::ReportError(const char* message) {
     // Only the first problem is reported; the parse ends there.
     if (m_failed)
         return;
     std::string text = message;
+    // The generated parser says only "memory exhausted" when its stack is full.
+    if (text == "memory exhausted")
+        text = kTooDeep;
     // The byte no rule turns into a token keeps the name scripts' authors know from other parsers.
     static const std::string invalid = "invalid token";
     for (size_t at = text.find(invalid); at != std::string::npos; at = text.find(invalid, at))
@@ -83,7 +91,7 @@ void ScriptParser::ReportError(const char* message) {
 void ScriptParser::_Append(ScriptExpressionPtr expression) {
     // Evaluation and destruction recurse as deep as expressions nest: bound it as the parser stack is bounded.
     if (expression->GetDepth() > kMaxExpressionDepth && !m_failed)
-        ReportError("memory exhausted");
+        ReportError(kTooDeep);
     _List().push_back(std::move(expression));
 }
 

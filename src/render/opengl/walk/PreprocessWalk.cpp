@@ -70,6 +70,7 @@ void OpenGLPreprocessVisitor::ReadSettings() {
     m_registry->GetSetting(prefix + "occlusionEnabled", m_occlusionSetting);
     m_registry->GetSetting(prefix + "occlusionVertexThreshold", m_occlusionVertexThreshold);
     m_registry->GetSetting(prefix + "occlusionSizeThreshold", m_occlusionSizeThreshold);
+    m_registry->GetSetting(prefix + "maxShapesPerFrame", m_maxShapesPerFrame);
     m_registry->GetSetting(prefix + "autoFramerateThresholdStep", m_autoThresholdStep);
     m_registry->GetSetting(prefix + "autoFramerateMaxThreshold", m_autoMaxThreshold);
     m_registry->GetSetting(prefix + "useAutoFramerate", m_useAutoFramerate);
@@ -86,6 +87,7 @@ void OpenGLPreprocessVisitor::PreprocessFrame() {
     if (!m_engine || !m_registry)
         return;
     m_culledCount = 0;
+    m_shapeCount = 0;
     RootNode* current = nullptr;
     RootNode* pending = nullptr;
     if (SceneManagerBase* manager = m_registry->GetSceneManager()) {
@@ -118,6 +120,20 @@ void OpenGLPreprocessVisitor::PreprocessFrame() {
     if (!m_mainSceneSeen)
         m_registry->SetNavigationScene(m_first3DScene);
     m_worldJustActivated = false;
+    _ReportShapesCut(*root);
+}
+
+bool OpenGLPreprocessVisitor::_TakeShapeSlot() {
+    return ++m_shapeCount <= static_cast<uint64_t>(std::max(m_maxShapesPerFrame, 0));
+}
+
+void OpenGLPreprocessVisitor::_ReportShapesCut(const RootNode& root) {
+    if (m_shapeCount <= static_cast<uint64_t>(std::max(m_maxShapesPerFrame, 0)) || m_toldShapesCut == &root)
+        return;
+    m_toldShapesCut = &root;
+    m_registry->LogWarning("Only the first " + std::to_string(m_maxShapesPerFrame) +
+                           " shapes of the world are drawn in a frame: it places " + std::to_string(m_shapeCount) +
+                           " (config/rendering/openGL/maxShapesPerFrame)");
 }
 
 RootNode* OpenGLPreprocessVisitor::UpdatePendingScene(RootNode* current, RootNode* pending) {
@@ -363,6 +379,8 @@ void OpenGLPreprocessVisitor::_SetRenderScene(OpenGLScene2D& scene) {
 }
 
 void OpenGLPreprocessVisitor::AddObject(const NodeBase& node) {
+    if (!_TakeShapeSlot())
+        return;
     const OpenGLObject object(&WalkMutable(node), m_state.matrix, WalkBoxCenter(node), m_state.staticFlag);
     if (m_state.lightScope)
         m_state.lightScope->objects.push_back(object);
@@ -371,18 +389,24 @@ void OpenGLPreprocessVisitor::AddObject(const NodeBase& node) {
 }
 
 void OpenGLPreprocessVisitor::Add2DObject(const NodeBase& node, bool transparent) {
+    if (!_TakeShapeSlot())
+        return;
     if (auto* scene = m_state.scene2D)
         scene->AddObject(std::make_unique<OpenGLObject>(&WalkMutable(node), m_state.matrix, WalkBoxCenter(node), false),
                          transparent);
 }
 
 void OpenGLPreprocessVisitor::AddTransparentObject(const NodeBase& node) {
+    if (!_TakeShapeSlot())
+        return;
     if (m_state.renderScene)
         m_state.renderScene->AddTransparentObject(&WalkMutable(node), WalkBoxCenter(node), m_state.matrix,
                                                   m_state.lightScope, m_state.staticFlag ? 1 : 0, 0.0f);
 }
 
 void OpenGLPreprocessVisitor::AddTransparentObjectAt(const NodeBase& node, const Matrix4<float>& matrix) {
+    if (!_TakeShapeSlot())
+        return;
     if (m_state.renderScene)
         m_state.renderScene->AddTransparentObject(&WalkMutable(node), Vec3<float>(), matrix, m_state.lightScope,
                                                   m_state.staticFlag ? 1 : 0, 0.0f);
@@ -407,6 +431,8 @@ void OpenGLPreprocessVisitor::_CollectShape(const NodeBase& collected, const Vec
         Add2DObject(collected, m_transparent);
         return;
     }
+    if (!_TakeShapeSlot())
+        return;
     if (transparentSorting) {
         if (m_state.renderScene)
             m_state.renderScene->AddTransparentObject(&WalkMutable(collected), point, m_state.matrix,

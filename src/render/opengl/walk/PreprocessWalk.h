@@ -93,6 +93,8 @@ public:
     void SetFilterIncludes(bool includes) { m_filterIncludes = includes; }
     // Nodes the frame left out by the view-volume or size test.
     uint64_t GetCulledCount() const { return m_culledCount; }
+    // The shape instances the last frame's walk met, drawn or past the most a frame draws.
+    uint64_t GetShapeCount() const { return m_shapeCount; }
 
     // Collecting into the current scene.
     void AddObject(const NodeBase& node);
@@ -174,6 +176,9 @@ public:
     int32_t ShowGeoLODLevel(NodeBase& geoLOD, const Vec3<float>& center, float range);
 
 private:
+    // Counts a shape instance met; false once the frame has collected the most it draws.
+    bool _TakeShapeSlot();
+    void _ReportShapesCut(const RootNode& root);
     // What a node handler changes and gives back after its subtree.
     struct WalkState {
         Matrix4<float> matrix;
@@ -276,6 +281,10 @@ private:
     std::set<std::string> m_nameFilter;
     bool m_filterIncludes = false;
     uint64_t m_culledCount = 0;
+    uint64_t m_shapeCount = 0;
+    int32_t m_maxShapesPerFrame = render_defaults::kMaxShapesPerFrame;
+    // The world last told that not all of its shapes are drawn: it is told once.
+    const RootNode* m_toldShapesCut = nullptr;
     std::unique_ptr<OpenGLScene3D> m_rootScene3D;
     std::unique_ptr<OpenGLScene2D> m_rootScene2D;
     // Loads the Inlines of a new world and those met later; lives as long as the walk.
