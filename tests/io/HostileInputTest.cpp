@@ -354,6 +354,64 @@ TEST(HostileInputTest, PrototypeBombsStopAtTheLoadsBudget) {
     EXPECT_EQ(small.warningCount, 0u) << small.Format();
 }
 
+// Prototypes whose node default is an instance of the one before: every instance copies that default
+// whole, so a chain of them costs the square of its length. The copies count in the load's budget, in
+// both encodings and in scene text that scripts of both engines read.
+TEST(HostileInputTest, PrototypeDefaultsThatHoldInstancesStopAtTheLoadsBudget) {
+    core::test::TempFolder folder;
+    constexpr int kChain = 1000;
+    {
+        std::ofstream file(folder / "defaults.wrl");
+        file << "#VRML V2.0 utf8\nPROTO P0 [] { Shape { geometry Box {} } }\n";
+        for (int i = 1; i <= kChain; ++i)
+            file << "PROTO P" << i << " [ field MFNode n P" << i - 1 << " {} ] { Group { children IS n } }\n";
+        file << "Shape { geometry Sphere {} }\nP" << kChain << " {}\n";
+    }
+    {
+        std::ofstream file(folder / "defaults.x3d");
+        file << "<X3D profile='Immersive' version='3.3'><Scene>\n"
+                "<ProtoDeclare name='P0'><ProtoBody><Shape><Box/></Shape></ProtoBody></ProtoDeclare>\n";
+        for (int i = 1; i <= kChain; ++i)
+            file << "<ProtoDeclare name='P" << i << "'><ProtoInterface><field name='n' type='MFNode' "
+                 << "accessType='initializeOnly'><ProtoInstance name='P" << i - 1 << "'/></field></ProtoInterface>"
+                 << "<ProtoBody><Group><IS><connect nodeField='children' protoField='n'/></IS></Group></ProtoBody>"
+                 << "</ProtoDeclare>\n";
+        file << "<Shape><Sphere/></Shape><ProtoInstance name='P" << kChain << "'/></Scene></X3D>\n";
+    }
+    for (const char* engine : {"javascript:", "javascript://V8\n"}) {
+        std::ofstream file(folder / (std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl"));
+        file << "#VRML V2.0 utf8\nShape { geometry Sphere {} }\nScript { url \"" << engine
+             << "function initialize() {\n"
+                "  var text = 'PROTO P0 [] { Shape { geometry Box {} } } ';\n"
+                "  for (var i = 1; i <= " << kChain << "; i++)\n"
+                "    text += 'PROTO P' + i + ' [ field MFNode n P' + (i - 1) + ' {} ] { Group { children IS n } } ';\n"
+                "  var made = Browser.createVrmlFromString(text + 'P" << kChain << " {}');\n"
+                "  print('made ' + made.length);\n"
+                "}\" }\n";
+    }
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    options.settings = {{"config/loading/maxPrototypeNodes", 10000}};
+    for (const char* name : {"defaults.wrl", "defaults.x3d", "own.wrl", "v8.wrl"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ResetPeakResident());
+        const size_t before = ResidentBytes();
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
+        const size_t peak = PeakResidentBytes();
+        // Half a million copies without the budget; ten thousand nodes are a few megabytes.
+        EXPECT_LT(peak > before ? peak - before : 0, size_t(128) << 20);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text;
+        EXPECT_THAT(text, HasSubstr("were not copied, nor any after them: the prototypes of this load made 10"));
+        EXPECT_THAT(text, HasSubstr("(config/loading/maxPrototypeNodes); later instances get no body and no node "
+                                    "defaults"));
+        EXPECT_EQ(CountOf(report, "Sphere"), 1u);
+        if (std::string(name).find("defaults") == std::string::npos) {
+            EXPECT_THAT(text, HasSubstr("made 1"));
+        }
+    }
+}
+
 // Graphs nested past the depth every walk can take: a file chaining thirty thousand USEs and scripts of
 // both engines nesting groups in a loop. The placements past the limit are refused with a warning, the
 // world draws nothing deeper, and its frames and its end walk the rest without running out of stack.
