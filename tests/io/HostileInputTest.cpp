@@ -412,6 +412,36 @@ TEST(HostileInputTest, PrototypeDefaultsThatHoldInstancesStopAtTheLoadsBudget) {
     }
 }
 
+// A script that reads the nodes of its own file starts a copy of itself each time: the worlds scripts read
+// nest as Inlines do and stop at the same depth, in both engines.
+TEST(HostileInputTest, AScriptReadingItsOwnFileStopsAtTheLoadDepthLimit) {
+    core::test::TempFolder folder;
+    for (const char* engine : {"javascript:", "javascript://V8\n"}) {
+        const std::string name = std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl";
+        std::ofstream(folder / name) << "#VRML V2.0 utf8\nDEF G Group {}\nScript { field SFNode g USE G url \""
+                                     << engine << "function initialize() { print('started');\n"
+                                     << "  Browser.createVrmlFromURL(new MFString('" << name
+                                     << "'), g, 'addChildren'); }\" }\n";
+    }
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    options.settings = {{"config/loading/maxInlineDepth", 10}};
+    for (const char* name : {"own.wrl", "v8.wrl"}) {
+        SCOPED_TRACE(name);
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
+        size_t started = 0;
+        for (size_t at = text.find("started"); at != std::string::npos; at = text.find("started", at + 1))
+            ++started;
+        // The world's own Script and the ten it read, one inside the other.
+        EXPECT_EQ(started, 11u) << text.substr(0, 2000);
+        EXPECT_THAT(text, HasSubstr(std::string("Browser.createVrmlFromURL(\"") + name +
+                                    "\") not loaded: worlds that scripts read nested more than 10 levels deep "
+                                    "(config/loading/maxInlineDepth)"));
+    }
+}
+
 // Graphs nested past the depth every walk can take: a file chaining thirty thousand USEs and scripts of
 // both engines nesting groups in a loop. The placements past the limit are refused with a warning, the
 // world draws nothing deeper, and its frames and its end walk the rest without running out of stack.

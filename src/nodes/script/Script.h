@@ -67,6 +67,21 @@ public:
     // node or when the world closes. True when it ran at once.
     bool ReadWhenFetched(const std::string& url, const std::string& baseUrl, std::function<void(bool late)> read);
 
+    // How many reads of a URL's nodes for a script lie between this Script and a file the scene read for
+    // itself: a Script read for another comes a level below it, and a copy keeps its original's level.
+    uint32_t GetLoadLevel() const { return m_loadLevel; }
+    // The Scripts made while one lives are read for a Script of the given level.
+    class ReadForScript {
+    public:
+        explicit ReadForScript(uint32_t requesterLevel);
+        ~ReadForScript();
+        ReadForScript(const ReadForScript&) = delete;
+        ReadForScript& operator=(const ReadForScript&) = delete;
+
+    private:
+        uint32_t m_saved;
+    };
+
     // The running engine, null before initialisation or when no source gave one.
     OScriptBase* GetEngine() const { return m_engine.Get(); }
     const std::vector<ScriptSource>& GetSources() const { return m_sources; }
@@ -121,6 +136,7 @@ private:
     // The reads waiting for their downloads: each answers true once it has run.
     std::vector<std::function<bool()>> m_waitingWork;
     uint32_t m_waitingWorkDropped = 0;
+    uint32_t m_loadLevel;
 };
 
 // Adds the Script node class.
