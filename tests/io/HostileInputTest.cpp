@@ -442,6 +442,42 @@ TEST(HostileInputTest, AScriptReadingItsOwnFileStopsAtTheLoadDepthLimit) {
     }
 }
 
+// A Script whose shutdown replaces the world with a copy of itself: each copy would shut down in its turn
+// and ask again. What a shutdown asks is refused with a message, and the Scripts it makes do not start,
+// in both engines.
+TEST(HostileInputTest, AWorldReplacingItselfFromShutdownStopsWithOneMessage) {
+    core::test::TempFolder folder;
+    // The script writes its own Script node from the two fields that hold its engine marker and its code;
+    // the code holds no double quote, so it goes into the text as it is.
+    const std::string code = "function shutdown() { print('shutting down'); var q = String.fromCharCode(34); "
+                             "Browser.replaceWorld(Browser.createVrmlFromString('Script { field SFString head ' + "
+                             "q + head + q + ' field SFString me ' + q + me + q + ' url ' + q + head + me + q + "
+                             "' }')); }";
+    for (const char* engine : {"javascript:", "javascript://V8\n"}) {
+        std::ofstream(folder / (std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl"))
+            << "#VRML V2.0 utf8\nShape { geometry Box {} }\nScript { field SFString head \"" << engine
+            << "\" field SFString me \"" << code << "\" url \"" << engine << code << "\" }\n";
+    }
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    for (const char* name : {"own.wrl", "v8.wrl"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ResetPeakResident());
+        const size_t before = ResidentBytes();
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
+        const size_t peak = PeakResidentBytes();
+        EXPECT_LT(peak > before ? peak - before : 0, size_t(64) << 20);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
+        size_t shutdowns = 0;
+        for (size_t at = text.find("shutting down"); at != std::string::npos; at = text.find("shutting down", at + 1))
+            ++shutdowns;
+        EXPECT_EQ(shutdowns, 1u) << text.substr(0, 2000);
+        EXPECT_THAT(text, HasSubstr("The world was not replaced: a script asked for it from its shutdown"));
+        EXPECT_THAT(text, Not(HasSubstr("Unable to parse")));
+    }
+}
+
 // Graphs nested past the depth every walk can take: a file chaining thirty thousand USEs and scripts of
 // both engines nesting groups in a loop. The placements past the limit are refused with a warning, the
 // world draws nothing deeper, and its frames and its end walk the rest without running out of stack.

@@ -45,19 +45,23 @@ Script::~Script() {
     if (RootContext* context = GetRootContext(false))
         context->RemoveScript(this);
     // A failed engine is told to shut down too; what shutdown writes reaches the fields before the routes go.
+    _ShutDown();
+    RemoveFromContext();
+    DeleteOutputRoutes();
+}
+
+void Script::_ShutDown() {
+    // The engine goes within the scope too: the nodes its values held go with it.
+    const ShutdownScope shutdown;
     if (m_engine && m_engine->CallFunction("shutdown"))
         _SendChangedOutputs();
     m_engine = nullptr;
-    RemoveFromContext();
-    DeleteOutputRoutes();
 }
 
 void Script::ReleaseHeldNodes() {
     SPtr<NodeBase> keep(this);
     // As when the node goes: what shutdown writes reaches the fields, which still hold their nodes.
-    if (m_engine && m_engine->CallFunction("shutdown"))
-        _SendChangedOutputs();
-    m_engine = nullptr;
+    _ShutDown();
     m_url.GetValue().clear();
     m_declaration = nullptr;
     m_replaced = nullptr;

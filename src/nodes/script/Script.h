@@ -91,6 +91,8 @@ public:
 private:
     // Hands each changed output to its field, which sends it on.
     void _SendChangedOutputs();
+    // Runs the engine's shutdown and lets the engine go.
+    void _ShutDown();
     // Load's work: the engines are made and the top-level code runs, or a source file is still on its way.
     void _LoadEngines();
     // Makes the engines from the sources in order, the first that loads running the script (its
