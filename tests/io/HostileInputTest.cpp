@@ -146,6 +146,26 @@ bool ResetPeakResident() {
     return !clear.fail();
 }
 
+// Loads the world and gives the growth of the peak resident memory that the load caused.
+worldload::WorldLoadReport LoadWorldMeasuringPeak(const std::string& path, const worldload::LoadOptions& options,
+                                                  size_t& growth) {
+    growth = 0;
+    if (!ResetPeakResident())
+        return {};
+    const size_t before = ResidentBytes();
+    worldload::WorldLoadReport report = worldload::LoadWorld(path, options);
+    const size_t peak = PeakResidentBytes();
+    growth = peak > before ? peak - before : 0;
+    return report;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
 // A compressed file that inflates far past the limit is refused having held next to nothing, and one
 // within it costs about its own text, however it is compressed.
 TEST(HostileInputTest, CompressedTextCostsNoMoreMemoryThanTheLimit) {
@@ -394,12 +414,10 @@ TEST(HostileInputTest, PrototypeDefaultsThatHoldInstancesStopAtTheLoadsBudget) {
     options.settings = {{"config/loading/maxPrototypeNodes", 10000}};
     for (const char* name : {"defaults.wrl", "defaults.x3d", "own.wrl", "v8.wrl"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(ResetPeakResident());
-        const size_t before = ResidentBytes();
-        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
-        const size_t peak = PeakResidentBytes();
+        size_t growth = 0;
+        const worldload::WorldLoadReport report = LoadWorldMeasuringPeak(folder / name, options, growth);
         // Half a million copies without the budget; ten thousand nodes are a few megabytes.
-        EXPECT_LT(peak > before ? peak - before : 0, size_t(128) << 20);
+        EXPECT_LT(growth, size_t(128) << 20);
         const std::string text = report.Format();
         ASSERT_TRUE(report.loaded) << text;
         EXPECT_THAT(text, HasSubstr("were not copied, nor any after them: the prototypes of this load made 10"));
@@ -431,11 +449,8 @@ TEST(HostileInputTest, AScriptReadingItsOwnFileStopsAtTheLoadDepthLimit) {
         const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
         const std::string text = report.Format();
         ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
-        size_t started = 0;
-        for (size_t at = text.find("started"); at != std::string::npos; at = text.find("started", at + 1))
-            ++started;
         // The world's own Script and the ten it read, one inside the other.
-        EXPECT_EQ(started, 11u) << text.substr(0, 2000);
+        EXPECT_EQ(Occurrences(text, "started"), 11u) << text.substr(0, 2000);
         EXPECT_THAT(text, HasSubstr(std::string("Browser.createVrmlFromURL(\"") + name +
                                     "\") not loaded: worlds that scripts read nested more than 10 levels deep "
                                     "(config/loading/maxInlineDepth)"));
@@ -462,17 +477,12 @@ TEST(HostileInputTest, AWorldReplacingItselfFromShutdownStopsWithOneMessage) {
     options.seconds = 0.05;
     for (const char* name : {"own.wrl", "v8.wrl"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(ResetPeakResident());
-        const size_t before = ResidentBytes();
-        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
-        const size_t peak = PeakResidentBytes();
-        EXPECT_LT(peak > before ? peak - before : 0, size_t(64) << 20);
+        size_t growth = 0;
+        const worldload::WorldLoadReport report = LoadWorldMeasuringPeak(folder / name, options, growth);
+        EXPECT_LT(growth, size_t(64) << 20);
         const std::string text = report.Format();
         ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
-        size_t shutdowns = 0;
-        for (size_t at = text.find("shutting down"); at != std::string::npos; at = text.find("shutting down", at + 1))
-            ++shutdowns;
-        EXPECT_EQ(shutdowns, 1u) << text.substr(0, 2000);
+        EXPECT_EQ(Occurrences(text, "shutting down"), 1u) << text.substr(0, 2000);
         EXPECT_THAT(text, HasSubstr("The world was not replaced: a script asked for it from its shutdown"));
         EXPECT_THAT(text, Not(HasSubstr("Unable to parse")));
     }
