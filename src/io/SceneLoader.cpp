@@ -10,8 +10,10 @@
 #include "core/node/NodeBase.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoExpansionBudget.h"
+#include "core/scene/LoadDepth.h"
 #include "core/scene/RootNode.h"
 #include "io/vrml/VRMLParser.h"
+#include "nodes/geo/GeoLOD.h"
 #include "nodes/structure/Inline.h"
 #include "services/net/UrlInfo.h"
 
@@ -82,29 +84,56 @@ std::string FetchFile(BrowserContext* browser, const std::string& url, const std
     return downloads->GetFile(url, baseUrl, ok);
 }
 
-// An Inline whose world is one of the worlds around it would nest without end, a level more on every
-// frame; a chain of distinct worlds stops at the "config/loading/maxInlineDepth" setting. True refuses
-// the load, with a message.
-constexpr int kDefaultMaxInlineDepth = 100;
+// The file of the node's field as a GeoLOD's tile list; empty for any other field.
+const std::string& TileFileOf(const NodeField& field) {
+    static const std::string kNone;
+    const auto* lod = dynamic_cast<const GeoLOD*>(field.GetOwnerNode());
+    return lod ? lod->GetTileFile(field) : kNone;
+}
 
-bool RefuseInlineNesting(BrowserContext* browser, const RootNode* scene, const UrlInfo& target,
-                         const std::string& written) {
+const NodeField* FirstCountingParent(const NodeBase& node) {
+    for (NodeField* field : node.GetParentFields())
+        if (NodeBase::IsCountingParentField(field) && field->GetOwnerNode())
+            return field;
+    return nullptr;
+}
+
+// A node that reads a file which is one of the files around it would nest without end: an Inline a level
+// more on every frame, a GeoLOD tile within one walk until the stack is gone. The files around it are the
+// tiles of the GeoLODs above it in its scene, then the scene's own file and those of the scenes around
+// that; a chain of distinct files stops at the load depth limit. True refuses the load, with a message.
+bool RefuseNesting(BrowserContext* browser, const NodeBase& owner, const RootContext* enclosing,
+                   const UrlInfo& target, const std::string& written) {
+    const bool isInline = owner.GetNodeType() == NodeTypeInline;
+    const std::string what = std::string(isInline ? "Inline" : "GeoLOD tile") + " \"" + written + "\"";
+    const auto contains = [&](const std::string& url) {
+        if (url.empty() || !UrlInfo(url).SameResource(target))
+            return false;
+        browser->LogWarning(what + " names a world that contains it, not loading it again");
+        return true;
+    };
     int depth = 0;
-    for (RootContext* context = scene ? scene->GetOuterContext() : nullptr; context;) {
-        auto* root = dynamic_cast<RootNode*>(context);
+    for (const NodeField* field = FirstCountingParent(owner); field;
+         field = FirstCountingParent(*field->GetOwnerNode())) {
+        const std::string& tile = TileFileOf(*field);
+        if (tile.empty())
+            continue;
+        ++depth;
+        if (contains(tile))
+            return true;
+    }
+    for (const RootContext* context = enclosing; context;) {
+        const auto* root = dynamic_cast<const RootNode*>(context);
         if (!root)
             break;
         ++depth;
-        if (!root->GetWorldUrl().empty() && UrlInfo(root->GetWorldUrl()).SameResource(target)) {
-            browser->LogWarning("Inline \"" + written + "\" names a world that contains it, not loading it again");
+        if (contains(root->GetWorldUrl()))
             return true;
-        }
         context = root->GetOuterContext();
     }
-    int limit = kDefaultMaxInlineDepth;
-    browser->GetSetting("config/loading/maxInlineDepth", limit);
+    const int limit = LoadDepth::Limit(browser);
     if (depth > limit) {
-        browser->LogWarning("Inline \"" + written + "\" not loaded: Inlines nested more than " +
+        browser->LogWarning(what + " not loaded: " + (isInline ? "Inlines" : "GeoLOD tiles") + " nested more than " +
                             std::to_string(limit) + " levels deep (config/loading/maxInlineDepth)");
         return true;
     }
@@ -197,7 +226,13 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
     NodeBase* owner = holder->GetOwnerNode();
     RootNode* scene = RootOf(owner, false);
     const bool isInline = owner && owner->GetNodeType() == NodeTypeInline;
-    if (isInline && (RefuseInlineNesting(browser, scene, info, entry.url) || RefuseInlineFanOut(browser, scene, entry.url)))
+    // An Inline's scene is its own, inside the scene that holds the Inline; a tile is read into the
+    // GeoLOD's scene.
+    const RootContext* enclosing = isInline && scene ? scene->GetOuterContext() : scene;
+    if ((isInline || (owner && owner->GetNodeType() == NodeTypeGeoLOD)) &&
+        RefuseNesting(browser, *owner, enclosing, info, entry.url))
+        return false;
+    if (isInline && RefuseInlineFanOut(browser, scene, entry.url))
         return false;
     std::string localFile;
     if (downloads) {

@@ -146,6 +146,26 @@ bool ResetPeakResident() {
     return !clear.fail();
 }
 
+// Loads the world and gives the growth of the peak resident memory that the load caused.
+worldload::WorldLoadReport LoadWorldMeasuringPeak(const std::string& path, const worldload::LoadOptions& options,
+                                                  size_t& growth) {
+    growth = 0;
+    if (!ResetPeakResident())
+        return {};
+    const size_t before = ResidentBytes();
+    worldload::WorldLoadReport report = worldload::LoadWorld(path, options);
+    const size_t peak = PeakResidentBytes();
+    growth = peak > before ? peak - before : 0;
+    return report;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
 // A compressed file that inflates far past the limit is refused having held next to nothing, and one
 // within it costs about its own text, however it is compressed.
 TEST(HostileInputTest, CompressedTextCostsNoMoreMemoryThanTheLimit) {
@@ -352,6 +372,120 @@ TEST(HostileInputTest, PrototypeBombsStopAtTheLoadsBudget) {
     }
     const worldload::WorldLoadReport small = worldload::LoadWorld(folder / "small.wrl", options);
     EXPECT_EQ(small.warningCount, 0u) << small.Format();
+}
+
+// Prototypes whose node default is an instance of the one before: every instance copies that default
+// whole, so a chain of them costs the square of its length. The copies count in the load's budget, in
+// both encodings and in scene text that scripts of both engines read.
+TEST(HostileInputTest, PrototypeDefaultsThatHoldInstancesStopAtTheLoadsBudget) {
+    core::test::TempFolder folder;
+    constexpr int kChain = 1000;
+    {
+        std::ofstream file(folder / "defaults.wrl");
+        file << "#VRML V2.0 utf8\nPROTO P0 [] { Shape { geometry Box {} } }\n";
+        for (int i = 1; i <= kChain; ++i)
+            file << "PROTO P" << i << " [ field MFNode n P" << i - 1 << " {} ] { Group { children IS n } }\n";
+        file << "Shape { geometry Sphere {} }\nP" << kChain << " {}\n";
+    }
+    {
+        std::ofstream file(folder / "defaults.x3d");
+        file << "<X3D profile='Immersive' version='3.3'><Scene>\n"
+                "<ProtoDeclare name='P0'><ProtoBody><Shape><Box/></Shape></ProtoBody></ProtoDeclare>\n";
+        for (int i = 1; i <= kChain; ++i)
+            file << "<ProtoDeclare name='P" << i << "'><ProtoInterface><field name='n' type='MFNode' "
+                 << "accessType='initializeOnly'><ProtoInstance name='P" << i - 1 << "'/></field></ProtoInterface>"
+                 << "<ProtoBody><Group><IS><connect nodeField='children' protoField='n'/></IS></Group></ProtoBody>"
+                 << "</ProtoDeclare>\n";
+        file << "<Shape><Sphere/></Shape><ProtoInstance name='P" << kChain << "'/></Scene></X3D>\n";
+    }
+    for (const char* engine : {"javascript:", "javascript://V8\n"}) {
+        std::ofstream file(folder / (std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl"));
+        file << "#VRML V2.0 utf8\nShape { geometry Sphere {} }\nScript { url \"" << engine
+             << "function initialize() {\n"
+                "  var text = 'PROTO P0 [] { Shape { geometry Box {} } } ';\n"
+                "  for (var i = 1; i <= " << kChain << "; i++)\n"
+                "    text += 'PROTO P' + i + ' [ field MFNode n P' + (i - 1) + ' {} ] { Group { children IS n } } ';\n"
+                "  var made = Browser.createVrmlFromString(text + 'P" << kChain << " {}');\n"
+                "  print('made ' + made.length);\n"
+                "}\" }\n";
+    }
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    options.settings = {{"config/loading/maxPrototypeNodes", 10000}};
+    for (const char* name : {"defaults.wrl", "defaults.x3d", "own.wrl", "v8.wrl"}) {
+        SCOPED_TRACE(name);
+        size_t growth = 0;
+        const worldload::WorldLoadReport report = LoadWorldMeasuringPeak(folder / name, options, growth);
+        // Half a million copies without the budget; ten thousand nodes are a few megabytes.
+        EXPECT_LT(growth, size_t(128) << 20);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text;
+        EXPECT_THAT(text, HasSubstr("were not copied, nor any after them: the prototypes of this load made 10"));
+        EXPECT_THAT(text, HasSubstr("(config/loading/maxPrototypeNodes); later instances get no body and no node "
+                                    "defaults"));
+        EXPECT_EQ(CountOf(report, "Sphere"), 1u);
+        if (std::string(name).find("defaults") == std::string::npos) {
+            EXPECT_THAT(text, HasSubstr("made 1"));
+        }
+    }
+}
+
+// A script that reads the nodes of its own file starts a copy of itself each time: the worlds scripts read
+// nest as Inlines do and stop at the same depth, in both engines.
+TEST(HostileInputTest, AScriptReadingItsOwnFileStopsAtTheLoadDepthLimit) {
+    core::test::TempFolder folder;
+    for (const char* engine : {"javascript:", "javascript://V8\n"}) {
+        const std::string name = std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl";
+        std::ofstream(folder / name) << "#VRML V2.0 utf8\nDEF G Group {}\nScript { field SFNode g USE G url \""
+                                     << engine << "function initialize() { print('started');\n"
+                                     << "  Browser.createVrmlFromURL(new MFString('" << name
+                                     << "'), g, 'addChildren'); }\" }\n";
+    }
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    options.settings = {{"config/loading/maxInlineDepth", 10}};
+    for (const char* name : {"own.wrl", "v8.wrl"}) {
+        SCOPED_TRACE(name);
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
+        // The world's own Script and the ten it read, one inside the other.
+        EXPECT_EQ(Occurrences(text, "started"), 11u) << text.substr(0, 2000);
+        EXPECT_THAT(text, HasSubstr(std::string("Browser.createVrmlFromURL(\"") + name +
+                                    "\") not loaded: worlds that scripts read nested more than 10 levels deep "
+                                    "(config/loading/maxInlineDepth)"));
+    }
+}
+
+// A Script whose shutdown replaces the world with a copy of itself: each copy would shut down in its turn
+// and ask again. What a shutdown asks is refused with a message, and the Scripts it makes do not start,
+// in both engines.
+TEST(HostileInputTest, AWorldReplacingItselfFromShutdownStopsWithOneMessage) {
+    core::test::TempFolder folder;
+    // The script writes its own Script node from the two fields that hold its engine marker and its code;
+    // the code holds no double quote, so it goes into the text as it is.
+    const std::string code = "function shutdown() { print('shutting down'); var q = String.fromCharCode(34); "
+                             "Browser.replaceWorld(Browser.createVrmlFromString('Script { field SFString head ' + "
+                             "q + head + q + ' field SFString me ' + q + me + q + ' url ' + q + head + me + q + "
+                             "' }')); }";
+    for (const char* engine : {"javascript:", "javascript://V8\n"}) {
+        std::ofstream(folder / (std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl"))
+            << "#VRML V2.0 utf8\nShape { geometry Box {} }\nScript { field SFString head \"" << engine
+            << "\" field SFString me \"" << code << "\" url \"" << engine << code << "\" }\n";
+    }
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    for (const char* name : {"own.wrl", "v8.wrl"}) {
+        SCOPED_TRACE(name);
+        size_t growth = 0;
+        const worldload::WorldLoadReport report = LoadWorldMeasuringPeak(folder / name, options, growth);
+        EXPECT_LT(growth, size_t(64) << 20);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
+        EXPECT_EQ(Occurrences(text, "shutting down"), 1u) << text.substr(0, 2000);
+        EXPECT_THAT(text, HasSubstr("The world was not replaced: a script asked for it from its shutdown"));
+        EXPECT_THAT(text, Not(HasSubstr("Unable to parse")));
+    }
 }
 
 // Graphs nested past the depth every walk can take: a file chaining thirty thousand USEs and scripts of

@@ -4,6 +4,22 @@
 
 namespace core {
 
+namespace {
+thread_local int t_runningShutdowns = 0;
+} // namespace
+
+bool ScriptBase::IsShutdownRunning() {
+    return t_runningShutdowns > 0;
+}
+
+ScriptBase::ShutdownScope::ShutdownScope() {
+    ++t_runningShutdowns;
+}
+
+ScriptBase::ShutdownScope::~ShutdownScope() {
+    --t_runningShutdowns;
+}
+
 ScriptBase::ScriptBase(RootContext* rootContext) : NodeBase(rootContext) {
     if (rootContext)
         rootContext->AddMadeScript(this);

@@ -41,6 +41,21 @@ public:
     // The world that made the node is closing: its engine shuts down and its fields let go of the nodes
     // they hold, so that a field holding the node itself, or nodes that lead back to it, keeps nothing alive.
     virtual void ReleaseHeldNodes() {}
+
+    // Whether a script's shutdown is running on this thread. What it asks then is not done: a world to
+    // replace the current one, or Scripts it makes starting, would be torn down in their turn and shut
+    // down asking again.
+    static bool IsShutdownRunning();
+
+protected:
+    // A shutdown running, for as long as the object lives.
+    class ShutdownScope {
+    public:
+        ShutdownScope();
+        ~ShutdownScope();
+        ShutdownScope(const ShutdownScope&) = delete;
+        ShutdownScope& operator=(const ShutdownScope&) = delete;
+    };
 };
 
 } // namespace core

@@ -11,7 +11,9 @@
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/node/CloneDepth.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "core/nodefields/NodeFieldRules.h"
+#include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoDefinition.h"
@@ -24,11 +26,20 @@
 #include "core/routes/Route.h"
 #include "core/routes/RouteDefinition.h"
 
+#include <optional>
+
 namespace core {
 
 namespace {
 constexpr uint8_t kInstanceBoundsBits = 0x01 | 0x02;
 constexpr uint8_t kChangeBits = 0x04 | 0x08;
+
+bool HoldsNodes(const NodeField& value) {
+    const int type = value.GetType();
+    if (type == FieldCode::SFNode)
+        return static_cast<const SFGenericNode&>(value).GetNode() != nullptr;
+    return type == FieldCode::MFNode && static_cast<const MFGenericNode&>(value).GetCount() > 0;
+}
 
 RootContext* ContextFor(NodeField* parent, ProtoDefinition* definition) {
     NodeBase* owner = parent ? parent->GetOwnerNode() : nullptr;
@@ -167,12 +178,15 @@ void Proto::_MakeInterfaceFields(const ProtoDefinition& definition) {
     const bool elsewhere = declaredIn && declaredIn != GetRootContext(false);
     // DEF/USE sharing among default values holds within one instance, without leaving names behind.
     Namespace scratch(GetBrowserContext(), this);
+    std::optional<ProtoExpansionBudget::Expansion> copies;
     for (size_t i = 0; i < count; ++i) {
         const NodeField* value = definition.GetValue(i);
         if (!value)
             continue;
         m_fields[i].reset(CreateField(value->GetType(), this));
-        if (m_fields[i])
+        if (HoldsNodes(*value) && !copies)
+            copies.emplace(GetBrowserContext(), definition.GetName(), ProtoExpansionBudget::Part::NodeDefaults);
+        if (m_fields[i] && (!HoldsNodes(*value) || copies->Allowed()))
             CopyField(*m_fields[i], static_cast<uint16_t>(i), *value, &scratch);
         const int type = value->GetType();
         if (elsewhere && (type == FieldCode::MFString || type == FieldCode::SFString))

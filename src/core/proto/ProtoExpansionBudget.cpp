@@ -44,7 +44,7 @@ uint64_t ProtoExpansionBudget::Limit(const BrowserContext* browser) {
     return kDefaultLimit;
 }
 
-ProtoExpansionBudget::Expansion::Expansion(BrowserContext* browser, const std::string& protoName) {
+ProtoExpansionBudget::Expansion::Expansion(BrowserContext* browser, const std::string& protoName, Part part) {
     if (!t_budget)
         m_own = new ProtoExpansionBudget(browser);
     State& budget = *t_budget;
@@ -53,9 +53,12 @@ ProtoExpansionBudget::Expansion::Expansion(BrowserContext* browser, const std::s
     if (used >= budget.limit) {
         if (!budget.told && budget.browser) {
             budget.told = true;
-            budget.browser->LogWarning("PROTO " + protoName + " was not expanded, nor any after it: the prototypes " +
-                                       "of this load made " + std::to_string(used) +
-                                       " nodes, the most allowed (config/loading/maxPrototypeNodes)");
+            const std::string refused = part == Part::Body ? "PROTO " + protoName + " was not expanded, nor any after it"
+                                                           : "The node defaults of PROTO " + protoName +
+                                                                 " were not copied, nor any after them";
+            budget.browser->LogWarning(refused + ": the prototypes of this load made " + std::to_string(used) +
+                                       " nodes, the most allowed (config/loading/maxPrototypeNodes); later instances "
+                                       "get no body and no node defaults");
         }
         return;
     }

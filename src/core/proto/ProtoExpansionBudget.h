@@ -10,8 +10,10 @@ class BrowserContext;
 // The nodes that expanding prototypes may create during one load: nested prototypes multiply their
 // bodies, and a few lines of text could otherwise ask for more nodes than memory holds. A load opens a
 // budget (a load inside another shares the outer one); an expansion outside any load has one of its own.
-// Past the limit ("config/loading/maxPrototypeNodes") instances stay without a body, and the first
-// refused one is named once.
+// Copying an instance's node defaults counts as well: defaults that hold instances of other prototypes
+// are copied whole into every instance, so a chain of them costs the square of its length. Past the limit
+// ("config/loading/maxPrototypeNodes") instances stay without a body and node fields without their
+// default, and the first refusal is named once.
 class ProtoExpansionBudget {
 public:
     explicit ProtoExpansionBudget(BrowserContext* browser);
@@ -24,10 +26,14 @@ public:
     // Far above the prototype nodes of any real world.
     static constexpr uint64_t kDefaultLimit = 1000000;
 
-    // One instance's body being built, for as long as the object lives; Allowed() is false past the limit.
+    // What an expansion builds.
+    enum class Part { Body, NodeDefaults };
+
+    // One instance's body or node defaults being built, for as long as the object lives; Allowed() is
+    // false past the limit.
     class Expansion {
     public:
-        Expansion(BrowserContext* browser, const std::string& protoName);
+        Expansion(BrowserContext* browser, const std::string& protoName, Part part = Part::Body);
         ~Expansion();
         Expansion(const Expansion&) = delete;
         Expansion& operator=(const Expansion&) = delete;

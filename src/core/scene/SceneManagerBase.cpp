@@ -1,6 +1,7 @@
 #include "core/scene/SceneManagerBase.h"
 
 #include "core/abstract/FrameWalks.h"
+#include "core/abstract/ScriptBase.h"
 #include "core/module/BrowserContext.h"
 #include "core/scene/AvatarBase.h"
 #include "core/scene/RootNode.h"
@@ -84,6 +85,18 @@ void SceneManagerBase::ActivateLoadedScene() {
     m_pendingRoot = nullptr;
     if (m_browser)
         m_browser->MarkSceneChanged();
+}
+
+bool SceneManagerBase::RequestReplacement(RootNode* root) {
+    if (ScriptBase::IsShutdownRunning()) {
+        if (m_browser)
+            m_browser->LogWarning("The world was not replaced: a script asked for it from its shutdown");
+        return false;
+    }
+    // The earlier request goes after the new one is in place, and its scripts' shutdown ask while it closes.
+    const SPtr<RootNode> earlier = std::move(m_replacementRoot);
+    m_replacementRoot = root;
+    return true;
 }
 
 SPtr<RootNode> SceneManagerBase::TakeReplacement() {

@@ -10,6 +10,7 @@
 #include "nodes/geo/GeoOrigin.h"
 #include "nodes/geometry/DeliveredNodes.h"
 #include "nodes/geometry/NodeFieldStore.h"
+#include "services/net/UrlInfo.h"
 
 namespace core {
 
@@ -125,8 +126,11 @@ void GeoLOD::LoadChildren() {
                 break;
             }
             if (loader->LoadSceneFromUrlList(entry, urls.GetBaseUrlIndex(), &tiles, std::string()) &&
-                tiles.GetCount() > 0)
+                tiles.GetCount() > 0) {
+                m_tileFiles[slot] =
+                    UrlInfo(entry.url, fetcher ? fetcher->GetBaseUrl(urls.GetBaseUrlIndex()) : std::string()).GetUrl();
                 break;
+            }
             // A tile file that broke off is not a tile; the next address may hold the whole one.
             tiles.Clear();
         }
@@ -138,6 +142,14 @@ void GeoLOD::LoadChildren() {
         if (tiles.GetCount() > 0)
             MarkChildChanged();
     }
+}
+
+const std::string& GeoLOD::GetTileFile(const NodeField& list) const {
+    static const std::string kNone;
+    for (size_t n = 0; n < m_tiles.size(); ++n)
+        if (&m_tiles[n] == &list)
+            return m_tileFiles[n];
+    return kNone;
 }
 
 void GeoLOD::SetLevel(int32_t level) {

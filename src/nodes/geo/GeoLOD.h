@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace core {
 
@@ -54,6 +55,8 @@ public:
     int32_t GetLevel() const { return level_changed.GetValue(); }
     const MFNodeDataType<1>& GetTiles(int index) const { return m_tiles[static_cast<size_t>(index)]; }
     MFNodeDataType<1>& GetTiles(int index) { return m_tiles[static_cast<size_t>(index)]; }
+    // The full URL of the file a list of tiles was read from; empty for any other field.
+    const std::string& GetTileFile(const NodeField& list) const;
 
     void SetGeoOrigin(NodeField* value);
     void SetGeoSystem(NodeField* value);
@@ -78,6 +81,7 @@ private:
     std::array<MFNodeDataType<1>, kTileCount> m_tiles{MFNodeDataType<1>(this), MFNodeDataType<1>(this),
                                                       MFNodeDataType<1>(this), MFNodeDataType<1>(this)};
     std::array<bool, kTileCount> m_tileFailed{};
+    std::array<std::string, kTileCount> m_tileFiles;
     // The walks over the tiles' url lists while their files download.
     std::array<UrlListFetch, kTileCount> m_tileFetches;
     GeoSystemSpec m_spec;

@@ -19,8 +19,20 @@
 
 namespace core {
 
+namespace {
+thread_local uint32_t t_readLevel = 0;
+} // namespace
+
+Script::ReadForScript::ReadForScript(uint32_t requesterLevel) : m_saved(t_readLevel) {
+    t_readLevel = requesterLevel + 1;
+}
+
+Script::ReadForScript::~ReadForScript() {
+    t_readLevel = m_saved;
+}
+
 Script::Script(RootContext* rootContext)
-    : ScriptBase(rootContext), m_fieldList(*this, kTypeName, NodeTypeScript) {
+    : ScriptBase(rootContext), m_fieldList(*this, kTypeName, NodeTypeScript), m_loadLevel(t_readLevel) {
     SetNodeType(NodeTypeScript);
     // The order is the one the scene writers rely on: the url (the sources) first.
     m_fieldList.AddBuiltIn(&m_url, "url", AccessCode::InputOutput);
@@ -33,19 +45,23 @@ Script::~Script() {
     if (RootContext* context = GetRootContext(false))
         context->RemoveScript(this);
     // A failed engine is told to shut down too; what shutdown writes reaches the fields before the routes go.
+    _ShutDown();
+    RemoveFromContext();
+    DeleteOutputRoutes();
+}
+
+void Script::_ShutDown() {
+    // The engine goes within the scope too: the nodes its values held go with it.
+    const ShutdownScope shutdown;
     if (m_engine && m_engine->CallFunction("shutdown"))
         _SendChangedOutputs();
     m_engine = nullptr;
-    RemoveFromContext();
-    DeleteOutputRoutes();
 }
 
 void Script::ReleaseHeldNodes() {
     SPtr<NodeBase> keep(this);
     // As when the node goes: what shutdown writes reaches the fields, which still hold their nodes.
-    if (m_engine && m_engine->CallFunction("shutdown"))
-        _SendChangedOutputs();
-    m_engine = nullptr;
+    _ShutDown();
     m_url.GetValue().clear();
     m_declaration = nullptr;
     m_replaced = nullptr;
@@ -107,6 +123,7 @@ NodeBase* Script::Clone(NodeField* parentField, Namespace* target) {
     auto* copy = new Script(owner ? owner->GetRootContext(false) : GetRootContext(false));
     copy->m_fieldList.DeclareLike(m_fieldList);
     copy->m_sources = m_sources;
+    copy->m_loadLevel = std::max(copy->m_loadLevel, m_loadLevel);
     if (parentField)
         copy->AddParent(parentField);
     if (GetNameId() != -1)

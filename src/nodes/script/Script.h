@@ -67,6 +67,21 @@ public:
     // node or when the world closes. True when it ran at once.
     bool ReadWhenFetched(const std::string& url, const std::string& baseUrl, std::function<void(bool late)> read);
 
+    // How many reads of a URL's nodes for a script lie between this Script and a file the scene read for
+    // itself: a Script read for another comes a level below it, and a copy keeps its original's level.
+    uint32_t GetLoadLevel() const { return m_loadLevel; }
+    // The Scripts made while one lives are read for a Script of the given level.
+    class ReadForScript {
+    public:
+        explicit ReadForScript(uint32_t requesterLevel);
+        ~ReadForScript();
+        ReadForScript(const ReadForScript&) = delete;
+        ReadForScript& operator=(const ReadForScript&) = delete;
+
+    private:
+        uint32_t m_saved;
+    };
+
     // The running engine, null before initialisation or when no source gave one.
     OScriptBase* GetEngine() const { return m_engine.Get(); }
     const std::vector<ScriptSource>& GetSources() const { return m_sources; }
@@ -76,6 +91,8 @@ public:
 private:
     // Hands each changed output to its field, which sends it on.
     void _SendChangedOutputs();
+    // Runs the engine's shutdown and lets the engine go.
+    void _ShutDown();
     // Load's work: the engines are made and the top-level code runs, or a source file is still on its way.
     void _LoadEngines();
     // Makes the engines from the sources in order, the first that loads running the script (its
@@ -121,6 +138,7 @@ private:
     // The reads waiting for their downloads: each answers true once it has run.
     std::vector<std::function<bool()>> m_waitingWork;
     uint32_t m_waitingWorkDropped = 0;
+    uint32_t m_loadLevel;
 };
 
 // Adds the Script node class.

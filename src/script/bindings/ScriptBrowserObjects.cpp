@@ -28,6 +28,7 @@
 #include "core/routes/FieldRouteList.h"
 #include "core/routes/Route.h"
 #include "core/routes/RouteDeliveryWatch.h"
+#include "core/scene/LoadDepth.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
@@ -378,9 +379,23 @@ void DeliverNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBas
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
     if (!loader || !node)
         return;
+    // A script that reads its own file would read it again from every copy: the reads nest in the scenes
+    // around the Script, as Inlines do, and stop at the same depth.
+    auto* script = dynamic_cast<Script*>(scriptNode);
+    const uint32_t level = script ? script->GetLoadLevel() : 0;
+    const int limit = LoadDepth::Limit(browser);
+    if (LoadDepth::EnclosingScenes(scriptNode->GetRootContext(false)) + static_cast<int64_t>(level) >= limit) {
+        browser->LogWarning("Browser.createVrmlFromURL(\"" + url + "\") not loaded: worlds that scripts read nested "
+                            "more than " + std::to_string(limit) + " levels deep (config/loading/maxInlineDepth)");
+        return;
+    }
     // Only the first URL is tried; the nodes read are held by the Script node until the event delivers them.
     MFNodeDataType<NodeCategoryAnyNode> holder(scriptNode);
-    const bool read = loader->LoadSceneFromUrl(url, &holder, ScriptWorldBaseUrl(scriptNode), "", false);
+    bool read = false;
+    {
+        const Script::ReadForScript below(level);
+        read = loader->LoadSceneFromUrl(url, &holder, ScriptWorldBaseUrl(scriptNode), "", false);
+    }
     // The nodes a broken file finished are not handed to the script.
     if (!read)
         holder.Clear();

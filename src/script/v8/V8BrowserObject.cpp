@@ -174,7 +174,9 @@ void CreateVrmlFromString(const Call& info) {
     const std::string text = V8TextOf(info.GetIsolate(), info[0]);
     std::vector<SPtr<NodeBase>> nodes;
     if (!NodesFromSceneText(engine.GetScriptNode(), text, nodes, SceneTextReaders::ClassicThenXml)) {
-        engine.LogWarning("Unable to parse \"" + text + "\"");
+        const std::string unreadable = SceneTextUnreadableBecause(engine.GetScriptNode());
+        engine.LogWarning(unreadable.empty() ? "Unable to parse \"" + text + "\""
+                                             : "Browser.createVrmlFromString() made no nodes: " + unreadable);
         return;
     }
     info.GetReturnValue().Set(NodeListToV8(engine, nodes));

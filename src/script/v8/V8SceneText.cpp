@@ -37,4 +37,11 @@ bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vect
     return parsed;
 }
 
+std::string SceneTextUnreadableBecause(const NodeBase* scriptNode) {
+    const BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
+    if (!browser)
+        return "the Script has left its world";
+    return browser->GetSceneLoader() ? std::string() : "no scene reader is registered";
+}
+
 } // namespace core

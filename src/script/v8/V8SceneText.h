@@ -16,4 +16,8 @@ enum class SceneTextReaders { Classic, ClassicThenXml };
 bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vector<SPtr<NodeBase>>& nodes,
                         SceneTextReaders readers);
 
+// Why no scene text can be read for the Script node at all (it has left its world, or no reader is
+// registered); empty when it can, and a failure is the text's own.
+std::string SceneTextUnreadableBecause(const NodeBase* scriptNode);
+
 } // namespace core

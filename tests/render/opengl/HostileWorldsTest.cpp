@@ -145,6 +145,39 @@ TEST_F(HostileWorldsTest, InlineChainDeeperThanTheLimit) {
     Expect(folder / "chain0.wrl", {"config/loading/maxInlineDepth=20"}, 0, "nested more than 20 levels deep");
 }
 
+// The walk reads a tile within the frame and walks into it: a tile that leads back to a file around it
+// would nest until the stack is gone.
+TEST_F(HostileWorldsTest, GeoLODTileOfAFileAroundIt) {
+    const std::string header = "#X3D V3.3 utf8\nPROFILE Full\nShape { geometry Box {} }\n";
+    std::ofstream(folder / "self.x3dv") << header << "GeoLOD { range 1e30 child1Url \"self.x3dv\" }\n";
+    std::ofstream(folder / "a.x3dv") << header << "GeoLOD { range 1e30 child1Url \"b.x3dv\" }\n";
+    std::ofstream(folder / "b.x3dv") << header << "GeoLOD { range 1e30 child1Url \"./a.x3dv\" }\n";
+    std::ofstream(folder / "self.x3d") << "<X3D profile='Full' version='3.3'><Scene>"
+                                          "<GeoLOD range='1e30' child1Url='\"self.x3d\"'/></Scene></X3D>\n";
+    const struct {
+        const char* world;
+        const char* refused;
+    } cases[] = {
+        {"self.x3dv", "GeoLOD tile \"self.x3dv\" names a world that contains it"},
+        {"a.x3dv", "GeoLOD tile \"./a.x3dv\" names a world that contains it"},
+        {"self.x3d", "GeoLOD tile \"self.x3d\" names a world that contains it"},
+    };
+    for (const auto& c : cases)
+        Expect(folder / c.world, {}, 0, c.refused);
+}
+
+// Distinct tile files, each with a GeoLOD of the next, stop at the same depth limit as Inlines.
+TEST_F(HostileWorldsTest, GeoLODTileChainDeeperThanTheLimit) {
+    for (int level = 0; level <= 40; ++level) {
+        std::ofstream file(folder / ("tile" + std::to_string(level) + ".x3dv"));
+        file << "#X3D V3.3 utf8\nPROFILE Full\nShape { geometry Box {} }\n";
+        if (level < 40)
+            file << "GeoLOD { range 1e30 child1Url \"tile" << level + 1 << ".x3dv\" }\n";
+    }
+    Expect(folder / "tile0.x3dv", {"config/loading/maxInlineDepth=20"}, 0,
+           "GeoLOD tile \"tile21.x3dv\" not loaded: GeoLOD tiles nested more than 20 levels deep");
+}
+
 TEST_F(HostileWorldsTest, NonFinitePointsInTessellatedPolygons) {
     Expect(kData + "nonfinite.wrl", {}, 0, "Polygons with a NaN or infinite coordinate were left out");
 }
