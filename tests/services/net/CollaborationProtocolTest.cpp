@@ -13,6 +13,7 @@
 #include "services/net/websocket/MemoryChannel.h"
 
 #include <algorithm>
+#include <limits>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -271,6 +272,37 @@ TEST(CollaborationSessionTest, PongSetsTheClockFromTheMiddleOfTheRoundTrip) {
     EXPECT_EQ(peer.clocks[1].first, 777.0);
     EXPECT_DOUBLE_EQ(peer.clocks[1].second, 0.5);
     EXPECT_FALSE(session.IsPingOutstanding());
+}
+
+// A clock reading that is not a number, is out of all range or moves the clocks' offset by more than an
+// hour is refused with one warning, and the world's time stays as the last good reading set it.
+TEST(CollaborationSessionTest, ImplausibleServerClocksAreRefused) {
+    const double kNan = std::numeric_limits<double>::quiet_NaN();
+    const double kInfinity = std::numeric_limits<double>::infinity();
+    for (const double hello : {kNan, kInfinity, 1e300, -1e300}) {
+        SessionRun run(HelloReply(hello));
+        ASSERT_TRUE(run.session.Handshake(false));
+        EXPECT_TRUE(run.peer.clocks.empty()) << hello;
+        EXPECT_EQ(run.peer.warnings.size(), 1u) << hello;
+    }
+    ScriptedChannel channel;
+    RecordingPeer peer;
+    double now = 100.0;
+    CollaborationSession session(channel, peer, [&] { return now; }, {});
+    channel.Feed(HelloReply(50.0));
+    ASSERT_TRUE(session.Handshake(false));
+    for (const double clock : {kNan, 50.0 + 7200.0, 60.0, 1e300}) {
+        now += 6.0;
+        session.RunPass();
+        std::string pong = Bytes({Message::kPong});
+        WireWriter(pong).F64(clock);
+        channel.Feed(pong);
+        session.RunPass();
+    }
+    ASSERT_EQ(peer.clocks.size(), 2u);
+    EXPECT_EQ(peer.clocks[0].first, 50.0);
+    EXPECT_EQ(peer.clocks[1].first, 60.0);
+    EXPECT_EQ(peer.warnings.size(), 1u);
 }
 
 } // namespace
