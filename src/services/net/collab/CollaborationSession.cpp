@@ -157,6 +157,14 @@ bool CollaborationSession::Send(const std::string& message) {
 }
 
 bool CollaborationSession::ReadSnapshot() {
+    // However its bytes are spaced out, a snapshot has its time as a whole.
+    m_channel.SetDeadline(m_timing.bodyMilliseconds);
+    const bool read = ReadSnapshotBody();
+    m_channel.SetDeadline(-1);
+    return read;
+}
+
+bool CollaborationSession::ReadSnapshotBody() {
     uint16_t idLength = 0;
     std::string id;
     uint16_t number = 0;
@@ -174,7 +182,9 @@ bool CollaborationSession::ReadSnapshot() {
         if (!ReadI32(length))
             return false;
         total += static_cast<size_t>(length < 0 ? 0 : length);
-        if (length < 0 || total > static_cast<size_t>(FieldValueCodec::kMaxWireBytes)) {
+        // A sensor has fewer fields than a u16 index can name; more records than that repeat fields.
+        if (length < 0 || total > static_cast<size_t>(FieldValueCodec::kMaxWireBytes) ||
+            records.size() >= kEndOfSnapshot) {
             m_peer.LogWarning("Received unknown message from CollaborationServer, terminating connection");
             return false;
         }

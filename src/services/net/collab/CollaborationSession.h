@@ -62,6 +62,7 @@ private:
     bool Send(const std::string& message);
     bool HandleMessage(uint8_t type);
     bool ReadSnapshot();
+    bool ReadSnapshotBody();
     bool ReadFieldEvent(uint8_t type);
     bool ReadPong();
     // Hands a reading of the server's clock to the peer unless it cannot be right: not a finite number, or

@@ -163,8 +163,10 @@ void TlsChannel::SetDeadline(int milliseconds) {
 }
 
 int TlsChannel::Receive(char* buffer, int size) {
-    if (m_broken || size <= 0)
+    if (m_broken || size <= 0 || (m_cancel && m_cancel->load())) {
+        m_broken = true;
         return -1;
+    }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(0, m_timeout));
     for (;;) {
