@@ -351,6 +351,52 @@ TEST(CollaborationTest, RecordsThatMatchNoOutputAreDroppedWithTheirWarnings) {
     EXPECT_EQ(count("NetworkSensor decoding same field twice (set_t0)"), 1u);
 }
 
+// A second SFBool record for one output waits for the next frame and holds back only that output's
+// records; what waits is bounded, the rest dropped with a warning.
+TEST(CollaborationTest, AWaitingOutputHoldsBackOnlyItselfAndTheQueueIsBounded) {
+    CollaborationServerDouble server;
+    Browser a(server.GetPort());
+    ASSERT_TRUE(RunFrames({&a}, [&] { return a.Active(); }));
+    a.env.EnableContentMessages();
+    const uint16_t number = static_cast<uint16_t>(a.sensor->GetSensorNumber());
+    const auto relay = [&](uint16_t index, const std::string& record) {
+        std::string message(1, '\x0B');
+        WireWriter out(message);
+        out.U16(number);
+        out.Bytes(std::string(8, '\0'));
+        out.U16(index);
+        out.I32(static_cast<int32_t>(record.size()));
+        out.Bytes(record);
+        return message;
+    };
+    const uint16_t flag = a.sensor->GetFieldIndex("set_t0");
+    const uint16_t count = a.sensor->GetFieldIndex("set_" + TypeName(FieldCode::SFInt32));
+    const std::string on = SampleRecord(FieldCode::SFBool);
+    std::string off = on;
+    off[1] = 0;
+    const std::string last = SampleRecord(FieldCode::SFInt32);
+    server.SendToAll(relay(flag, on) + relay(flag, off) + relay(count, last));
+    ASSERT_TRUE(CollaborationServerDouble::WaitFor([&] { return a.sensor->GetIncomingCount() == 3; }));
+    a.Frame();
+    EXPECT_EQ(a.Received("t0_changed"), on);
+    EXPECT_EQ(a.Received(TypeName(FieldCode::SFInt32) + "_changed"), last);
+    a.Frame();
+    EXPECT_EQ(a.Received("t0_changed"), off);
+
+    a.env.TakeLog();
+    std::string flood;
+    for (size_t i = 0; i < NetworkSensor::kMaxIncomingRecords + 100; ++i)
+        flood += relay(count, last);
+    server.SendToAll(flood);
+    ASSERT_TRUE(CollaborationServerDouble::WaitFor(
+        [&] { return a.sensor->GetIncomingCount() >= NetworkSensor::kMaxIncomingRecords; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(a.sensor->GetIncomingCount(), NetworkSensor::kMaxIncomingRecords);
+    a.Frame();
+    EXPECT_NE(a.env.TakeLog().find("NetworkSensor dropped 100 record(s) from the server"), std::string::npos);
+    EXPECT_TRUE(a.connection->IsConnected());
+}
+
 // An image value record is its type byte alone: the receiving field keeps its value and emits nothing.
 TEST(CollaborationTest, AnImageRecordLeavesTheReceivingFieldAsItWas) {
     testsupport::NodeTestEnv env(CollaborationClasses());
