@@ -12,11 +12,14 @@
 #include "nodes/networking/Connection.h"
 #include "nodes/networking/NetworkSensor.h"
 #include "nodes/networking/NetworkingNodeClasses.h"
+#include "nodes/structure/MetadataString.h"
+#include "nodes/structure/StructureNodeClasses.h"
 #include "services/net/collab/FieldValueCodec.h"
 #include "services/net/collab/WireBytes.h"
 #include "services/util/LibraryFunctions.h"
 #include "support/CollaborationServerDouble.h"
 #include "support/NodeTestEnv.h"
+#include "support/PeakResidentGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -457,6 +460,60 @@ TEST(CollaborationTest, PeersMakeOnlyNodesThatHoldPlainData) {
                   FieldValueCodec::DecodeResult::Malformed)
             << size;
     }
+}
+
+// Decoding costs memory in proportion to the record: a list's claimed count allocates nothing beyond
+// the elements that come, and nested nodes are read in place rather than copied at every level.
+TEST(CollaborationTest, DecodingCostsMemoryInProportionToTheRecord) {
+    core::NodeFactoryList classes = CollaborationClasses();
+    AddStructureNodeClasses(classes);
+    testsupport::NodeTestEnv env(classes);
+    SPtr<NetworkSensor> sensor = env.Make<NetworkSensor>("NetworkSensor");
+    sensor->AddUserField(kOut, FieldCode::MFString, "texts_changed");
+    sensor->AddUserField(kOut, FieldCode::SFNode, "node_changed");
+    const auto decode = [&](const char* field, const std::string& record) {
+        const uint16_t index = sensor->GetFieldIndex(field);
+        WireReader in(record);
+        return FieldValueCodec::DecodeFieldValue(in, *sensor, index, *sensor->GetNodeData()->GetEntry(index));
+    };
+    const std::string padding(0xFFFF, 'p');
+    constexpr int kLongStrings = 128;
+
+    // Two bytes an element could give four million empty strings; the long strings end the record first.
+    std::string lying(1, static_cast<char>(FieldCode::MFString));
+    WireWriter out(lying);
+    out.I32(kLongStrings * (0xFFFF + 2) / 2);
+    for (int i = 0; i < kLongStrings; ++i) {
+        out.U16(0xFFFF);
+        out.Bytes(padding);
+    }
+    FieldValueCodec::DecodeResult result{};
+    const size_t listGrowth = testsupport::PeakResidentGrowth([&] { result = decode("texts_changed", lying); });
+    EXPECT_EQ(result, FieldValueCodec::DecodeResult::Malformed);
+    EXPECT_LT(listGrowth, 3 * lying.size());
+
+    // Metadata nested thirty deep around a long list.
+    constexpr int kDepth = 30;
+    std::vector<SPtr<MetadataString>> chain;
+    for (int i = 0; i < kDepth; ++i)
+        chain.push_back(env.Make<MetadataString>("MetadataString"));
+    chain.back()->value.GetValue() = std::vector<std::string>(kLongStrings, padding);
+    for (int i = 0; i + 1 < kDepth; ++i) {
+        SFGenericNode inner(nullptr);
+        inner.SetNode(chain[i + 1].Get());
+        testsupport::NodeTestEnv::Set(*chain[i], "metadata", inner);
+    }
+    SFGenericNode top(nullptr);
+    top.SetNode(chain.front().Get());
+    const std::string nested = FieldValueCodec::EncodeValueRecord(top);
+    const size_t nestedGrowth = testsupport::PeakResidentGrowth([&] { result = decode("node_changed", nested); });
+    EXPECT_EQ(result, FieldValueCodec::DecodeResult::Applied);
+    EXPECT_LT(nestedGrowth, 4 * nested.size());
+    NodeBase* made = static_cast<SFGenericNode*>(sensor->GetField(sensor->GetFieldIndex("node_changed")))->GetNode();
+    for (int i = 0; made && i + 1 < kDepth; ++i)
+        made = static_cast<SFGenericNode*>(made->GetField(made->GetFieldIndex("metadata")))->GetNode();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<MetadataString*>(made)->value.GetValue().size(), size_t{kLongStrings});
 }
 
 } // namespace
