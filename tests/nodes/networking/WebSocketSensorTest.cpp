@@ -114,6 +114,8 @@ public:
                 return {};
         }
     }
+    // Whether the server has closed the connection, judged at once.
+    bool HasEnded() { return !_Fill(1); }
     // True once the server has closed the connection.
     bool SeesEnd() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -126,9 +128,9 @@ public:
     }
 
 private:
-    bool _Fill() {
+    bool _Fill(int milliseconds = 50) {
         char bytes[4096];
-        m_socket.SetTimeout(50);
+        m_socket.SetTimeout(milliseconds);
         const int count = m_socket.Receive(bytes, sizeof bytes);
         if (count > 0)
             m_buffer.append(bytes, static_cast<size_t>(count));
@@ -355,19 +357,27 @@ TEST_F(WebSocketSensorFixture, ConnectionsPastTheBoundAreRefused) {
 }
 
 // Clients that open a connection and say nothing cannot keep a real client out: the oldest of them gives
-// way once every handshake is taken.
+// way when every handshake is taken.
 TEST_F(WebSocketSensorFixture, SilentClientsGiveWayToARealOne) {
     const uint16_t port = StartServer();
     std::vector<std::unique_ptr<TestClient>> silent;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 32; ++i) {
         silent.push_back(std::make_unique<TestClient>());
         ASSERT_TRUE(silent.back()->Open(port));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    constexpr int kReal = 3;
+    for (int i = 0; i < kReal; ++i) {
         TestClient real;
         EXPECT_TRUE(real.Connect(port)) << i;
     }
+    // Only the oldest gave way, as the real clients needed: the others still hold their handshakes.
+    int stillOpen = 0;
+    for (auto& client : silent)
+        if (!client->HasEnded())
+            ++stillOpen;
+    EXPECT_GE(stillOpen, 32 - kReal);
 }
 
 // Many clients that each hold back the end of a large message are bounded together: the client that
