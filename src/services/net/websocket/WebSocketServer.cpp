@@ -95,7 +95,7 @@ void WebSocketServer::_Run(std::unique_ptr<OSocket> listener) {
             continue;
         }
         std::unique_ptr<OSocket> socket(accepted);
-        if (!_MakeRoom(handshakes) || handshakes.size() + GetConnectionCount() >= kMaxConnections) {
+        if (!_MakeRoom(handshakes) || _CountOpen(handshakes) >= kMaxConnections) {
             // The socket's descriptor is not closed by its destructor.
             socket->Close();
             ++m_refusedForRoom;
@@ -121,6 +121,15 @@ void WebSocketServer::_Run(std::unique_ptr<OSocket> listener) {
     listener->Close();
     m_listeningPort = 0;
     m_running = false;
+}
+
+size_t WebSocketServer::_CountOpen(const std::list<Handshake>& handshakes) const {
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    size_t count = m_connections.size();
+    for (const Handshake& handshake : handshakes)
+        if (!handshake.done)
+            ++count;
+    return count;
 }
 
 bool WebSocketServer::_MakeRoom(std::list<Handshake>& handshakes) {
@@ -178,6 +187,8 @@ void WebSocketServer::_Serve(std::unique_ptr<ByteChannel> client, Handshake& han
     }
     std::lock_guard<std::mutex> lock(m_listMutex);
     m_connections.push_back(std::move(connection));
+    // Under the lock, so that the client is never counted both as a handshake and as a connection.
+    handshake.done = true;
 }
 
 std::unique_ptr<WebSocketConnectionBase> WebSocketServer::CreateConnection(std::unique_ptr<ByteChannel> channel,

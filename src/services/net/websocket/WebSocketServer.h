@@ -89,6 +89,8 @@ private:
     void _Run(std::unique_ptr<OSocket> listener);
     // Whether an accepted client may have a handshake: the oldest idle one gives way when all are taken.
     bool _MakeRoom(std::list<Handshake>& handshakes);
+    // Connections and handshakes under way.
+    size_t _CountOpen(const std::list<Handshake>& handshakes) const;
     void _Serve(std::unique_ptr<ByteChannel> client, Handshake& handshake);
     // Joins the handshake threads that have ended (all of them with wait, once the stop is asked).
     void _JoinHandshakes(std::list<Handshake>& handshakes, bool wait);
