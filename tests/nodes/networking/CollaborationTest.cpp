@@ -156,6 +156,18 @@ struct Browser {
     SPtr<NetworkSensor> sensor;
 };
 
+// A set_ event as the server relays it to the sensor with that number.
+std::string RelayedSet(uint16_t number, uint16_t index, const std::string& record) {
+    std::string message(1, '\x0B');
+    WireWriter out(message);
+    out.U16(number);
+    out.Bytes(std::string(8, '\0'));
+    out.U16(index);
+    out.I32(static_cast<int32_t>(record.size()));
+    out.Bytes(record);
+    return message;
+}
+
 template <class P> bool RunFrames(std::vector<Browser*> browsers, P done, int milliseconds = 5000) {
     return CollaborationServerDouble::WaitFor(
         [&] {
@@ -310,16 +322,7 @@ TEST(CollaborationTest, RecordsThatMatchNoOutputAreDroppedWithTheirWarnings) {
     ASSERT_TRUE(RunFrames({&a}, [&] { return a.Active(); }));
     a.env.EnableContentMessages();
     const uint16_t number = static_cast<uint16_t>(a.sensor->GetSensorNumber());
-    const auto relay = [&](uint16_t index, const std::string& record) {
-        std::string message(1, '\x0B');
-        WireWriter out(message);
-        out.U16(number);
-        out.Bytes(std::string(8, '\0'));
-        out.U16(index);
-        out.I32(static_cast<int32_t>(record.size()));
-        out.Bytes(record);
-        return message;
-    };
+    const auto relay = [&](uint16_t index, const std::string& record) { return RelayedSet(number, index, record); };
     a.env.TakeLog();
     const uint16_t lonely = a.sensor->GetFieldIndex("set_lonely");
     const uint16_t flag = a.sensor->GetFieldIndex("set_t0");
@@ -362,16 +365,7 @@ TEST(CollaborationTest, AWaitingOutputHoldsBackOnlyItselfAndTheQueueIsBounded) {
     ASSERT_TRUE(RunFrames({&a}, [&] { return a.Active(); }));
     a.env.EnableContentMessages();
     const uint16_t number = static_cast<uint16_t>(a.sensor->GetSensorNumber());
-    const auto relay = [&](uint16_t index, const std::string& record) {
-        std::string message(1, '\x0B');
-        WireWriter out(message);
-        out.U16(number);
-        out.Bytes(std::string(8, '\0'));
-        out.U16(index);
-        out.I32(static_cast<int32_t>(record.size()));
-        out.Bytes(record);
-        return message;
-    };
+    const auto relay = [&](uint16_t index, const std::string& record) { return RelayedSet(number, index, record); };
     const uint16_t flag = a.sensor->GetFieldIndex("set_t0");
     const uint16_t count = a.sensor->GetFieldIndex("set_" + TypeName(FieldCode::SFInt32));
     const std::string on = SampleRecord(FieldCode::SFBool);
