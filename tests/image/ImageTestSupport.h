@@ -4,6 +4,7 @@
 #include "core/module/ImageLoaderBase.h"
 #include "image/ImageLoader.h"
 #include "services/Registry.h"
+#include "support/PeakResidentGrowth.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace core::test {
+
+using testsupport::PeakResidentGrowth;
 
 // One decode with every output captured; the pixels are copied out and the buffer freed.
 struct Decoded {
@@ -60,25 +63,6 @@ inline Decoded Load(ImageLoaderBase& loader, const std::string& path, int32_t al
     }
     loader.FreeImage(pixels);
     return out;
-}
-
-// Peak resident growth while `load` runs; 0 when the kernel cannot reset the peak.
-template <typename Run>
-size_t PeakResidentGrowth(Run load) {
-    auto status = [](const char* key) {
-        std::ifstream file("/proc/self/status");
-        std::string line;
-        while (std::getline(file, line))
-            if (line.rfind(key, 0) == 0)
-                return static_cast<size_t>(std::stoull(line.substr(std::strlen(key)))) * 1024;
-        return size_t{0};
-    };
-    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
-        return 0;
-    const size_t before = status("VmRSS:");
-    load();
-    const size_t peak = status("VmHWM:");
-    return peak > before ? peak - before : 0;
 }
 
 // A browser context that keeps content messages, as the loaders' damaged-file lines are of that kind.

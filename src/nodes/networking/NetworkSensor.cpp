@@ -109,9 +109,20 @@ void NetworkSensor::ClearRegistered() {
     _SetRegistered(false);
 }
 
-void NetworkSensor::QueueIncoming(std::string record) {
+bool NetworkSensor::QueueIncoming(std::string record) {
     std::lock_guard<std::mutex> guard(m_incomingLock);
+    if (m_incoming.size() >= kMaxIncomingRecords || m_incomingBytes + record.size() > kMaxIncomingBytes) {
+        ++m_dropped;
+        return false;
+    }
+    m_incomingBytes += record.size();
     m_incoming.push_back(std::move(record));
+    return true;
+}
+
+size_t NetworkSensor::GetIncomingCount() {
+    std::lock_guard<std::mutex> guard(m_incomingLock);
+    return m_incoming.size();
 }
 
 void NetworkSensor::_SetActive(bool active) {
@@ -147,6 +158,7 @@ NetworkSensor::Handled NetworkSensor::_HandleMessage(const std::string& record) 
         return Handled::Consumed;
     const NodeData* table = m_fieldList.GetTable();
     m_marks.resize(table->GetEntryCount(), false);
+    m_held.resize(table->GetEntryCount(), false);
     const FieldData* input = table->GetEntry(index);
     if (!input) {
         if (_FirstWarning(Warning::UnknownField, 0))
@@ -164,9 +176,12 @@ NetworkSensor::Handled NetworkSensor::_HandleMessage(const std::string& record) 
             GetBrowserContext()->LogWarning("NetworkSensor missing matching output field to " + name);
         return Handled::Consumed;
     }
+    if (m_held[output])
+        return Handled::Deferred;
     if (m_marks[output] && input->GetTypeCode() == FieldCode::SFBool) {
         if (_FirstWarning(Warning::Twice, index))
             GetBrowserContext()->LogWarning("NetworkSensor decoding same field twice (" + name + ")");
+        m_held[output] = true;
         return Handled::Deferred;
     }
     m_marks[output] = true;
@@ -181,22 +196,35 @@ bool NetworkSensor::_FirstWarning(Warning kind, uint16_t index) {
 }
 
 bool NetworkSensor::_ApplyIncoming() {
-    bool took = false;
-    std::unique_lock<std::mutex> lock(m_incomingLock);
+    std::deque<std::string> pending;
+    size_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_incomingLock);
+        pending.swap(m_incoming);
+        m_incomingBytes = 0;
+        std::swap(dropped, m_dropped);
+    }
+    if (dropped > 0)
+        GetBrowserContext()->LogWarning("NetworkSensor dropped " + std::to_string(dropped) +
+                                        " record(s) from the server: more arrived than the frames could take");
     m_marks.assign(m_marks.size(), false);
-    while (!m_incoming.empty()) {
-        std::string record = std::move(m_incoming.front());
-        m_incoming.pop_front();
-        took = true;
-        lock.unlock();
-        const Handled handled = _HandleMessage(record);
-        lock.lock();
-        if (handled == Handled::Deferred) {
-            m_incoming.push_front(std::move(record));
-            break;
+    m_held.assign(m_held.size(), false);
+    std::deque<std::string> deferred;
+    size_t deferredBytes = 0;
+    for (std::string& record : pending) {
+        if (_HandleMessage(record) == Handled::Deferred) {
+            deferredBytes += record.size();
+            deferred.push_back(std::move(record));
         }
     }
-    return took;
+    if (!deferred.empty()) {
+        std::lock_guard<std::mutex> guard(m_incomingLock);
+        for (std::string& record : m_incoming)
+            deferred.push_back(std::move(record));
+        m_incoming.swap(deferred);
+        m_incomingBytes += deferredBytes;
+    }
+    return !pending.empty();
 }
 
 bool NetworkSensor::Update() {

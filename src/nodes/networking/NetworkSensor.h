@@ -39,6 +39,9 @@ public:
     static constexpr const char* kTypeName = "NetworkSensor";
     static constexpr bool kHasOwnFieldTable = true;
     static constexpr uint16_t kBuiltInFieldCount = 7;
+    // What may wait for the frames to apply it; records past it are dropped, with a warning.
+    static constexpr size_t kMaxIncomingBytes = size_t{64} << 20;
+    static constexpr size_t kMaxIncomingRecords = 1 << 16;
 
     explicit NetworkSensor(RootContext* rootContext);
     ~NetworkSensor() override;
@@ -75,7 +78,9 @@ public:
     void SetSensorNumber(int number) { m_sensorNumber = number; }
     int GetSensorNumber() const { return m_sensorNumber.load(); }
     void ClearRegistered();
-    void QueueIncoming(std::string record);
+    // False when the record was dropped, the queue being full.
+    bool QueueIncoming(std::string record);
+    size_t GetIncomingCount();
 
     ConnectionNodeField connection{this};
     SF<std::string> httpRequest;
@@ -108,8 +113,12 @@ private:
     std::atomic<int> m_sensorNumber{-1};
     std::mutex m_incomingLock;
     std::deque<std::string> m_incoming;
-    // Outputs set in this frame: a second SFBool record for one waits for the next frame.
+    size_t m_incomingBytes = 0;
+    size_t m_dropped = 0;
+    // Outputs set in this frame: a second SFBool record for one waits for the next frame, and so do the
+    // later records for that output (held), while those for other outputs go on.
     std::vector<bool> m_marks;
+    std::vector<bool> m_held;
     std::unordered_set<uint32_t> m_warned;
 };
 

@@ -54,6 +54,8 @@ WebSocketSensor::ServerOptions WebSocketSensor::ParseOptions(const std::vector<s
             parsed.latencyWorkaround = false;
         } else if (CompareNoCase(option, "USE_IPAD_LATENCY_WORKAROUND") == 0) {
             parsed.latencyWorkaround = true;
+        } else if (option.size() > 7 && CompareNoCase(option.substr(0, 7), "ORIGIN=") == 0) {
+            parsed.origins.push_back(option.substr(7));
         }
     }
     return parsed;
@@ -102,7 +104,7 @@ bool WebSocketSensor::Update() {
         int everyInterface = 0;
         if (BrowserContext* browser = GetBrowserContext())
             browser->GetSetting("config/network/webSocketEveryInterface", everyInterface);
-        m_server->Configure(wanted, parsed.echo, parsed.latencyWorkaround, everyInterface != 0);
+        m_server->Configure(wanted, parsed.echo, parsed.latencyWorkaround, everyInterface != 0, parsed.origins);
         if (!m_server->Start()) {
             // Tried again each frame; said once, until the server runs.
             if (!m_bindFailureReported)
@@ -118,6 +120,7 @@ bool WebSocketSensor::Update() {
     std::vector<std::string> texts = m_server->TakeMessages();
     std::vector<std::string> binaries = m_server->TakeBinaryMessages();
     m_server->RemoveClosedConnections();
+    _ReportRefusals();
     if (!texts.empty()) {
         message.GetValue() = std::move(texts);
         message.SendEvent();
@@ -129,6 +132,24 @@ bool WebSocketSensor::Update() {
         served = true;
     }
     return served;
+}
+
+void WebSocketSensor::_ReportRefusals() {
+    BrowserContext* browser = GetBrowserContext();
+    const auto report = [browser](size_t count, size_t& reported, const std::string& why) {
+        size_t next = reported == 0 ? 1 : reported * 10;
+        if (count < next)
+            return;
+        while (count >= next * 10)
+            next *= 10;
+        reported = next;
+        if (browser)
+            browser->LogWarning("WebSocketSensor refused " + std::to_string(count) + " client(s): " + why);
+    };
+    report(m_server->GetRefusedForRoomCount(), m_roomRefusalsReported,
+           "it serves " + std::to_string(WebSocketServer::kMaxConnections) + " connections at most");
+    report(m_server->GetRefusedForOriginCount(), m_originRefusalsReported,
+           "their page's origin is not one the world expects");
 }
 
 } // namespace core

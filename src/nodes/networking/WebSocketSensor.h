@@ -30,6 +30,8 @@ public:
     struct ServerOptions {
         bool echo = false;
         bool latencyWorkaround = true;
+        // The pages let in, from "ORIGIN=" entries; none lets in pages of the server's own host.
+        std::vector<std::string> origins;
     };
     // The flags an options list sets: names compared without regard to case, the last one that touches a
     // flag wins, unknown entries ignored.
@@ -54,11 +56,15 @@ public:
 private:
     void _SetSend(NodeField* value);
     void _SetBinarySend(NodeField* value);
+    // Says that clients were refused, when their count reaches a further power of ten.
+    void _ReportRefusals();
 
     SF<bool> m_enabled{true};
     std::unique_ptr<WebSocketServer> m_server;
     bool m_listed = false;
     bool m_bindFailureReported = false;
+    size_t m_roomRefusalsReported = 0;
+    size_t m_originRefusalsReported = 0;
 };
 
 } // namespace core

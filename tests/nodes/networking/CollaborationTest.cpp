@@ -12,11 +12,14 @@
 #include "nodes/networking/Connection.h"
 #include "nodes/networking/NetworkSensor.h"
 #include "nodes/networking/NetworkingNodeClasses.h"
+#include "nodes/structure/MetadataString.h"
+#include "nodes/structure/StructureNodeClasses.h"
 #include "services/net/collab/FieldValueCodec.h"
 #include "services/net/collab/WireBytes.h"
 #include "services/util/LibraryFunctions.h"
 #include "support/CollaborationServerDouble.h"
 #include "support/NodeTestEnv.h"
+#include "support/PeakResidentGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,18 @@ struct Browser {
     SPtr<Connection> connection;
     SPtr<NetworkSensor> sensor;
 };
+
+// A set_ event as the server relays it to the sensor with that number.
+std::string RelayedSet(uint16_t number, uint16_t index, const std::string& record) {
+    std::string message(1, '\x0B');
+    WireWriter out(message);
+    out.U16(number);
+    out.Bytes(std::string(8, '\0'));
+    out.U16(index);
+    out.I32(static_cast<int32_t>(record.size()));
+    out.Bytes(record);
+    return message;
+}
 
 template <class P> bool RunFrames(std::vector<Browser*> browsers, P done, int milliseconds = 5000) {
     return CollaborationServerDouble::WaitFor(
@@ -307,16 +322,7 @@ TEST(CollaborationTest, RecordsThatMatchNoOutputAreDroppedWithTheirWarnings) {
     ASSERT_TRUE(RunFrames({&a}, [&] { return a.Active(); }));
     a.env.EnableContentMessages();
     const uint16_t number = static_cast<uint16_t>(a.sensor->GetSensorNumber());
-    const auto relay = [&](uint16_t index, const std::string& record) {
-        std::string message(1, '\x0B');
-        WireWriter out(message);
-        out.U16(number);
-        out.Bytes(std::string(8, '\0'));
-        out.U16(index);
-        out.I32(static_cast<int32_t>(record.size()));
-        out.Bytes(record);
-        return message;
-    };
+    const auto relay = [&](uint16_t index, const std::string& record) { return RelayedSet(number, index, record); };
     a.env.TakeLog();
     const uint16_t lonely = a.sensor->GetFieldIndex("set_lonely");
     const uint16_t flag = a.sensor->GetFieldIndex("set_t0");
@@ -349,6 +355,43 @@ TEST(CollaborationTest, RecordsThatMatchNoOutputAreDroppedWithTheirWarnings) {
     EXPECT_EQ(count("NetworkSensor missing matching output field to set_lonely"), 1u);
     EXPECT_EQ(count("NetworkSensor decoding field with bad fieldType for: set_t0"), 1u);
     EXPECT_EQ(count("NetworkSensor decoding same field twice (set_t0)"), 1u);
+}
+
+// A second SFBool record for one output waits for the next frame and holds back only that output's
+// records; what waits is bounded, the rest dropped with a warning.
+TEST(CollaborationTest, AWaitingOutputHoldsBackOnlyItselfAndTheQueueIsBounded) {
+    CollaborationServerDouble server;
+    Browser a(server.GetPort());
+    ASSERT_TRUE(RunFrames({&a}, [&] { return a.Active(); }));
+    a.env.EnableContentMessages();
+    const uint16_t number = static_cast<uint16_t>(a.sensor->GetSensorNumber());
+    const auto relay = [&](uint16_t index, const std::string& record) { return RelayedSet(number, index, record); };
+    const uint16_t flag = a.sensor->GetFieldIndex("set_t0");
+    const uint16_t count = a.sensor->GetFieldIndex("set_" + TypeName(FieldCode::SFInt32));
+    const std::string on = SampleRecord(FieldCode::SFBool);
+    std::string off = on;
+    off[1] = 0;
+    const std::string last = SampleRecord(FieldCode::SFInt32);
+    server.SendToAll(relay(flag, on) + relay(flag, off) + relay(count, last));
+    ASSERT_TRUE(CollaborationServerDouble::WaitFor([&] { return a.sensor->GetIncomingCount() == 3; }));
+    a.Frame();
+    EXPECT_EQ(a.Received("t0_changed"), on);
+    EXPECT_EQ(a.Received(TypeName(FieldCode::SFInt32) + "_changed"), last);
+    a.Frame();
+    EXPECT_EQ(a.Received("t0_changed"), off);
+
+    a.env.TakeLog();
+    std::string flood;
+    for (size_t i = 0; i < NetworkSensor::kMaxIncomingRecords + 100; ++i)
+        flood += relay(count, last);
+    server.SendToAll(flood);
+    ASSERT_TRUE(CollaborationServerDouble::WaitFor(
+        [&] { return a.sensor->GetIncomingCount() >= NetworkSensor::kMaxIncomingRecords; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(a.sensor->GetIncomingCount(), NetworkSensor::kMaxIncomingRecords);
+    a.Frame();
+    EXPECT_NE(a.env.TakeLog().find("NetworkSensor dropped 100 record(s) from the server"), std::string::npos);
+    EXPECT_TRUE(a.connection->IsConnected());
 }
 
 // An image value record is its type byte alone: the receiving field keeps its value and emits nothing.
@@ -411,6 +454,60 @@ TEST(CollaborationTest, PeersMakeOnlyNodesThatHoldPlainData) {
                   FieldValueCodec::DecodeResult::Malformed)
             << size;
     }
+}
+
+// Decoding costs memory in proportion to the record: a list's claimed count allocates nothing beyond
+// the elements that come, and nested nodes are read in place rather than copied at every level.
+TEST(CollaborationTest, DecodingCostsMemoryInProportionToTheRecord) {
+    core::NodeFactoryList classes = CollaborationClasses();
+    AddStructureNodeClasses(classes);
+    testsupport::NodeTestEnv env(classes);
+    SPtr<NetworkSensor> sensor = env.Make<NetworkSensor>("NetworkSensor");
+    sensor->AddUserField(kOut, FieldCode::MFString, "texts_changed");
+    sensor->AddUserField(kOut, FieldCode::SFNode, "node_changed");
+    const auto decode = [&](const char* field, const std::string& record) {
+        const uint16_t index = sensor->GetFieldIndex(field);
+        WireReader in(record);
+        return FieldValueCodec::DecodeFieldValue(in, *sensor, index, *sensor->GetNodeData()->GetEntry(index));
+    };
+    const std::string padding(0xFFFF, 'p');
+    constexpr int kLongStrings = 128;
+
+    // Two bytes an element could give four million empty strings; the long strings end the record first.
+    std::string lying(1, static_cast<char>(FieldCode::MFString));
+    WireWriter out(lying);
+    out.I32(kLongStrings * (0xFFFF + 2) / 2);
+    for (int i = 0; i < kLongStrings; ++i) {
+        out.U16(0xFFFF);
+        out.Bytes(padding);
+    }
+    FieldValueCodec::DecodeResult result{};
+    const size_t listGrowth = testsupport::PeakResidentGrowth([&] { result = decode("texts_changed", lying); });
+    EXPECT_EQ(result, FieldValueCodec::DecodeResult::Malformed);
+    EXPECT_LT(listGrowth, 3 * lying.size());
+
+    // Metadata nested thirty deep around a long list.
+    constexpr int kDepth = 30;
+    std::vector<SPtr<MetadataString>> chain;
+    for (int i = 0; i < kDepth; ++i)
+        chain.push_back(env.Make<MetadataString>("MetadataString"));
+    chain.back()->value.GetValue() = std::vector<std::string>(kLongStrings, padding);
+    for (int i = 0; i + 1 < kDepth; ++i) {
+        SFGenericNode inner(nullptr);
+        inner.SetNode(chain[i + 1].Get());
+        testsupport::NodeTestEnv::Set(*chain[i], "metadata", inner);
+    }
+    SFGenericNode top(nullptr);
+    top.SetNode(chain.front().Get());
+    const std::string nested = FieldValueCodec::EncodeValueRecord(top);
+    const size_t nestedGrowth = testsupport::PeakResidentGrowth([&] { result = decode("node_changed", nested); });
+    EXPECT_EQ(result, FieldValueCodec::DecodeResult::Applied);
+    EXPECT_LT(nestedGrowth, 4 * nested.size());
+    NodeBase* made = static_cast<SFGenericNode*>(sensor->GetField(sensor->GetFieldIndex("node_changed")))->GetNode();
+    for (int i = 0; made && i + 1 < kDepth; ++i)
+        made = static_cast<SFGenericNode*>(made->GetField(made->GetFieldIndex("metadata")))->GetNode();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(static_cast<MetadataString*>(made)->value.GetValue().size(), size_t{kLongStrings});
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "nodes/networking/WebSocketSensor.h"
 #include "services/net/OSocket.h"
 #include "services/net/websocket/WebSocketConnectionV13.h"
+#include "services/net/websocket/WebSocketOriginPolicy.h"
+#include "services/net/websocket/WebSocketRequest.h"
 #include "services/net/websocket/WebSocketServer.h"
 #include "support/EventLog.h"
 #include "support/NodeTestEnv.h"
@@ -64,7 +66,7 @@ public:
     bool ReadHeader(std::string& header) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (m_buffer.find("\r\n\r\n") == std::string::npos) {
-            if (std::chrono::steady_clock::now() > end || !_Fill())
+            if (std::chrono::steady_clock::now() > end || !_Fill() || m_socket.GetState() == OSocket::PeerClosed)
                 return false;
         }
         const size_t headerEnd = m_buffer.find("\r\n\r\n") + 4;
@@ -81,7 +83,14 @@ public:
         m_buffer.erase(0, bytes.size());
         return bytes;
     }
-    void SendRaw(const std::string& bytes) { m_socket.Send(bytes.data(), static_cast<int>(bytes.size())); }
+    void SendRaw(const std::string& bytes) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            const int count = m_socket.Send(bytes.data() + sent, static_cast<int>(bytes.size() - sent));
+            if (count <= 0)
+                return;
+            sent += static_cast<size_t>(count);
+        }
+    }
     void SendFrame(uint8_t first, const std::string& payload) {
         std::string frame(1, static_cast<char>(first));
         frame.push_back(static_cast<char>(0x80 | payload.size()));
@@ -105,6 +114,8 @@ public:
                 return {};
         }
     }
+    // Whether the server has closed the connection, judged at once.
+    bool HasEnded() { return !_Fill(1); }
     // True once the server has closed the connection.
     bool SeesEnd() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -117,9 +128,9 @@ public:
     }
 
 private:
-    bool _Fill() {
+    bool _Fill(int milliseconds = 50) {
         char bytes[4096];
-        m_socket.SetTimeout(50);
+        m_socket.SetTimeout(milliseconds);
         const int count = m_socket.Receive(bytes, sizeof bytes);
         if (count > 0)
             m_buffer.append(bytes, static_cast<size_t>(count));
@@ -325,6 +336,122 @@ TEST_F(WebSocketSensorFixture, SlowHandshakesDoNotHoldUpOtherClients) {
     EXPECT_EQ(sensor->message.GetValue(), Strings{"first"});
 }
 
+// Clients past the connection bound are refused with a close, and those served go on.
+TEST_F(WebSocketSensorFixture, ConnectionsPastTheBoundAreRefused) {
+    const uint16_t port = StartServer();
+    constexpr size_t kExtra = 6;
+    std::vector<std::unique_ptr<TestClient>> clients;
+    size_t served = 0;
+    for (size_t i = 0; i < WebSocketServer::kMaxConnections + kExtra; ++i) {
+        clients.push_back(std::make_unique<TestClient>());
+        if (clients.back()->Connect(port))
+            ++served;
+    }
+    EXPECT_EQ(served, WebSocketServer::kMaxConnections);
+    EXPECT_EQ(sensor->GetServer().GetConnectionCount(), WebSocketServer::kMaxConnections);
+    EXPECT_EQ(sensor->GetServer().GetRefusedForRoomCount(), kExtra);
+    clients.front()->SendFrame(0x81, "still served");
+    WaitForMessages(1);
+    env.world->UpdateWebSocketSensors();
+    EXPECT_EQ(sensor->message.GetValue(), Strings{"still served"});
+}
+
+// Clients that open a connection and say nothing cannot keep a real client out: the oldest of them gives
+// way when every handshake is taken.
+TEST_F(WebSocketSensorFixture, SilentClientsGiveWayToARealOne) {
+    const uint16_t port = StartServer();
+    std::vector<std::unique_ptr<TestClient>> silent;
+    for (int i = 0; i < 32; ++i) {
+        silent.push_back(std::make_unique<TestClient>());
+        ASSERT_TRUE(silent.back()->Open(port));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    constexpr int kReal = 3;
+    for (int i = 0; i < kReal; ++i) {
+        TestClient real;
+        EXPECT_TRUE(real.Connect(port)) << i;
+    }
+    // Only the oldest gave way, as the real clients needed: the others still hold their handshakes.
+    int stillOpen = 0;
+    for (auto& client : silent)
+        if (!client->HasEnded())
+            ++stillOpen;
+    EXPECT_GE(stillOpen, 32 - kReal);
+}
+
+// Many clients that each hold back the end of a large message are bounded together: the client that
+// would pass the server's bound is closed with "too big", the others keep their connections.
+TEST_F(WebSocketSensorFixture, WhatAllClientsHoldIsBoundedTogether) {
+    const uint16_t port = StartServer();
+    const size_t part = WebSocketConnectionBase::kMaxMessageBytes - (size_t{1} << 20);
+    const size_t clientCount = WebSocketServer::kMaxBufferedBytes / part + 1;
+    // A binary frame without FIN, masked with a zero key.
+    std::string frame{static_cast<char>(0x02), static_cast<char>(0xFF)};
+    for (int shift = 56; shift >= 0; shift -= 8)
+        frame.push_back(static_cast<char>((part >> shift) & 0xFF));
+    frame.append(4, '\0');
+    frame.append(part, 'x');
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (size_t i = 0; i < clientCount; ++i) {
+        clients.push_back(std::make_unique<TestClient>());
+        ASSERT_TRUE(clients.back()->Connect(port));
+        clients.back()->SendRaw(frame);
+    }
+    EXPECT_TRUE(WaitFor([&] {
+        sensor->GetServer().RemoveClosedConnections();
+        return sensor->GetServer().GetConnectionCount() == clientCount - 1;
+    }));
+    EXPECT_LE(sensor->GetServer().GetBufferedBytes(), WebSocketServer::kMaxBufferedBytes);
+    EXPECT_GE(sensor->GetServer().GetBufferedBytes(), (clientCount - 1) * part);
+}
+
+// A page is let in when it comes from the host the client addressed, on this machine, or from an origin
+// the world names; others are answered 403 and never served.
+TEST(WebSocketOriginTest, PagesOfOtherSitesAreRefused) {
+    const struct {
+        std::vector<std::string> expected;
+        bool everyInterface;
+        const char* host;
+        const char* origin;
+        bool allowed;
+    } rows[] = {
+        {{}, false, "localhost:9998", "", true},
+        {{}, false, "localhost:9998", "http://localhost:8080", true},
+        {{}, false, "127.0.0.1:9998", "http://127.0.0.1", true},
+        {{}, false, "localhost:9998", "https://evil.example", false},
+        {{}, false, "localhost:9998", "null", false},
+        // A name of another site made to point here.
+        {{}, false, "evil.example:9998", "http://evil.example", false},
+        {{}, true, "player.lan:9998", "http://player.lan", true},
+        {{}, true, "player.lan:9998", "http://evil.example", false},
+        {{"https://app.example"}, false, "localhost:9998", "HTTPS://APP.EXAMPLE/", true},
+        {{"https://app.example"}, false, "localhost:9998", "http://localhost", false},
+    };
+    for (const auto& row : rows) {
+        WebSocketRequest request;
+        request.host = row.host;
+        request.origin = row.origin;
+        EXPECT_EQ(WebSocketOriginPolicy(row.expected, row.everyInterface).Allows(request), row.allowed)
+            << row.host << " " << row.origin;
+    }
+
+    WebSocketServer server;
+    server.Configure(0, false, false);
+    ASSERT_TRUE(server.Start());
+    TestClient page;
+    ASSERT_TRUE(page.Open(server.GetListeningPort()));
+    page.SendRaw("GET /chat HTTP/1.1\r\nHost: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 "Origin: https://evil.example\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                 "Sec-WebSocket-Version: 13\r\n\r\n");
+    std::string header;
+    ASSERT_TRUE(page.ReadHeader(header));
+    EXPECT_EQ(header.rfind("HTTP/1.1 403", 0), 0u);
+    EXPECT_TRUE(page.SeesEnd());
+    EXPECT_EQ(server.GetConnectionCount(), 0u);
+    EXPECT_EQ(server.GetRefusedForOriginCount(), 1u);
+}
+
 // The server listens on the loopback interface unless the settings open it to every interface.
 TEST_F(WebSocketSensorFixture, ListensOnLoopbackUnlessTheSettingsOpenIt) {
     StartServer();
@@ -351,6 +478,8 @@ TEST_F(WebSocketSensorFixture, SendWithoutClientsIsLostAndTeardownEndsOpenClient
 }
 
 TEST_F(WebSocketSensorFixture, OlderProtocolGenerationsOverASocket) {
+    // The sample request comes from a page of example.com, which the world names.
+    sensor->options.GetValue() = {"ORIGIN=http://example.com"};
     const uint16_t port = StartServer();
     std::string header;
     TestClient hybi;

@@ -10,9 +10,16 @@
 #include "services/net/collab/CollaborationSession.h"
 #include "services/net/collab/FieldValueCodec.h"
 #include "services/net/collab/WireBytes.h"
+#include "services/net/OSocket.h"
 #include "services/net/websocket/MemoryChannel.h"
+#include "services/net/websocket/SocketChannel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <limits>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -190,14 +197,20 @@ TEST(CollaborationSessionTest, BadMessagesEndTheConnectionWithTheirWarnings) {
     WireWriter(hugeEvent).I32(0x7FFFFFFF);
     std::string negativeRecord = Bytes({Message::kSnapshot, 1, 0, 'a', 0, 0, 7, 0});
     WireWriter(negativeRecord).I32(-5);
+    // More empty records than a sensor has fields.
+    std::string endlessSnapshot = Bytes({Message::kSnapshot, 1, 0, 'a', 0, 0});
+    for (int i = 0; i <= 0xFFFF; ++i)
+        endlessSnapshot += Bytes({7, 0, 0, 0, 0, 0});
+    endlessSnapshot += Bytes({0xFF, 0xFF});
     const Case cases[] = {
         {"unknown type", Bytes({42}), "Received unknown message from CollaborationServer, terminating connection"},
         {"length past the cap", hugeEvent, "Received unknown message from CollaborationServer, terminating connection"},
         {"negative length", negativeRecord, "Received unknown message from CollaborationServer, terminating connection"},
+        {"endless snapshot", endlessSnapshot, "Received unknown message from CollaborationServer, terminating connection"},
         {"peer closed", "", "Socket error, Connection to CollaborationServer lost "},
     };
     for (const Case& c : cases) {
-        SessionRun run(HelloReply(0) + c.body);
+        SessionRun run(HelloReply(0) + c.body, 1 << 16);
         ASSERT_TRUE(run.session.Handshake(false)) << c.what;
         EXPECT_LT(run.RunToEnd(), 100) << c.what;
         ASSERT_FALSE(run.peer.warnings.empty()) << c.what;
@@ -271,6 +284,89 @@ TEST(CollaborationSessionTest, PongSetsTheClockFromTheMiddleOfTheRoundTrip) {
     EXPECT_EQ(peer.clocks[1].first, 777.0);
     EXPECT_DOUBLE_EQ(peer.clocks[1].second, 0.5);
     EXPECT_FALSE(session.IsPingOutstanding());
+}
+
+// A clock reading that is not a number, is out of all range or moves the clocks' offset by more than an
+// hour is refused with one warning, and the world's time stays as the last good reading set it.
+TEST(CollaborationSessionTest, ImplausibleServerClocksAreRefused) {
+    const double kNan = std::numeric_limits<double>::quiet_NaN();
+    const double kInfinity = std::numeric_limits<double>::infinity();
+    for (const double hello : {kNan, kInfinity, 1e300, -1e300}) {
+        SessionRun run(HelloReply(hello));
+        ASSERT_TRUE(run.session.Handshake(false));
+        EXPECT_TRUE(run.peer.clocks.empty()) << hello;
+        EXPECT_EQ(run.peer.warnings.size(), 1u) << hello;
+    }
+    ScriptedChannel channel;
+    RecordingPeer peer;
+    double now = 100.0;
+    CollaborationSession session(channel, peer, [&] { return now; }, {});
+    channel.Feed(HelloReply(50.0));
+    ASSERT_TRUE(session.Handshake(false));
+    for (const double clock : {kNan, 50.0 + 7200.0, 60.0, 1e300}) {
+        now += 6.0;
+        session.RunPass();
+        std::string pong = Bytes({Message::kPong});
+        WireWriter(pong).F64(clock);
+        channel.Feed(pong);
+        session.RunPass();
+    }
+    ASSERT_EQ(peer.clocks.size(), 2u);
+    EXPECT_EQ(peer.clocks[0].first, 50.0);
+    EXPECT_EQ(peer.clocks[1].first, 60.0);
+    EXPECT_EQ(peer.warnings.size(), 1u);
+}
+
+// A stop ends a link thread that reads a snapshot a server drips a byte at a time as soon as a stalled
+// server's does: it is seen before each receive, not only after a wait without data.
+TEST(CollaborationSessionTest, AStopEndsADrippedSnapshotAtOnce) {
+    OSocket listener;
+    ASSERT_TRUE(listener.OpenServer(0, true) && listener.Bind() && listener.Listen());
+    listener.SetTimeout(2000);
+    const auto seconds = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    const auto stopSeconds = [&](bool drip) {
+        auto client = std::make_unique<OSocket>();
+        EXPECT_TRUE(client->OpenClient("127.0.0.1", listener.GetLocalPort()) && client->Connect());
+        std::unique_ptr<OSocket> server(listener.Accept());
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        SocketChannel channel(std::move(client));
+        channel.SetCancelFlag(&stop);
+        RecordingPeer peer;
+        CollaborationSession session(channel, peer, seconds, {});
+        std::thread sender([&] {
+            std::string start = HelloReply(0) + Bytes({Message::kSnapshot, 1, 0, 'a', 0, 0, 7, 0});
+            WireWriter(start).I32(1000);
+            server->Send(start.data(), static_cast<int>(start.size()));
+            for (int i = 0; drip && i < 150 && !done; ++i) {
+                server->Send("x", 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        EXPECT_TRUE(session.Handshake(false));
+        std::atomic<bool> ended{false};
+        std::thread link([&] {
+            while (!stop && session.RunPass() != CollaborationSession::Pass::Ended) {
+            }
+            ended = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(ended) << drip;
+        const double start = seconds();
+        stop = true;
+        link.join();
+        const double taken = seconds() - start;
+        done = true;
+        sender.join();
+        server->Close();
+        return taken;
+    };
+    const double stalled = stopSeconds(false);
+    const double dripped = stopSeconds(true);
+    // Before, the stop waited for the drip to end: thousands of times as long.
+    EXPECT_LT(dripped / stalled, 50.0) << dripped << " against " << stalled;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -95,6 +97,46 @@ TEST(TlsChannelTest, TheServerMustBeTrustedAndNameTheHost) {
         EXPECT_EQ(std::string(echoed, sizeof echoed), "hello");
         EXPECT_FALSE(channel->IsBroken());
     }
+}
+
+// A server that announces a large record and sends it a byte at a time cannot stretch the handshake past
+// its time: it fails as soon as one that sends nothing does, and a stop ends it at once.
+TEST(TlsChannelTest, AHandshakeHasItsTimeAsAWhole) {
+    OSocket listener;
+    ASSERT_TRUE(listener.OpenServer(0, true) && listener.Bind() && listener.Listen());
+    listener.SetTimeout(5000);
+    const auto seconds = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    const auto openSeconds = [&](bool drip, const std::atomic<bool>* cancel) {
+        auto socket = std::make_unique<OSocket>();
+        EXPECT_TRUE(socket->OpenClient("127.0.0.1", listener.GetLocalPort()) && socket->ConnectWithin(5000));
+        std::unique_ptr<OSocket> peer(listener.Accept());
+        std::atomic<bool> done{false};
+        std::thread server([&] {
+            // A handshake record header announcing 16 KB, then its bytes one at a time.
+            const char header[] = {0x16, 0x03, 0x03, 0x40, 0x00};
+            peer->Send(header, sizeof header);
+            for (int i = 0; drip && i < 60 && !done; ++i) {
+                peer->Send("\x02", 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        std::string failure;
+        const double start = seconds();
+        EXPECT_EQ(TlsChannel::Open(std::move(socket), "localhost", 300, failure, cancel), nullptr);
+        const double taken = seconds() - start;
+        done = true;
+        server.join();
+        peer->Close();
+        return taken;
+    };
+    const double silent = openSeconds(false, nullptr);
+    const double dripped = openSeconds(true, nullptr);
+    // Before, each byte gave the handshake another full wait: the drip's three seconds.
+    EXPECT_LT(dripped / silent, 2.0) << dripped << " against " << silent;
+    const std::atomic<bool> stopped{true};
+    EXPECT_LT(openSeconds(true, &stopped) / silent, 0.5);
 }
 
 } // namespace

@@ -230,4 +230,22 @@ TEST(WebSocketFrameTest, Version8AndVersion0Reading) {
     EXPECT_EQ(old.sent, Bytes({0x00, 'h', 'i', 0xFF, 0x00, 'a', 'b', 'c', 0xFF}));
 }
 
+// The oldest generation's text frames are read by the buffer: a large message takes a few receives, not
+// one a byte.
+TEST(WebSocketFrameTest, Version0ReadsByTheBuffer) {
+    const std::string text(size_t{1} << 20, 'v');
+    WebSocketRequest request;
+    request.version = 0;
+    auto channel = std::make_unique<MemoryChannel>(std::string(1, '\0') + text + "\xFF");
+    MemoryChannel& counted = *channel;
+    std::unique_ptr<WebSocketConnectionBase> connection =
+        WebSocketServer::CreateConnection(std::move(channel), request, false, false);
+    std::string message;
+    bool isBinary = true;
+    ASSERT_TRUE(connection->ReadMessage(message, isBinary));
+    EXPECT_EQ(message, text);
+    EXPECT_FALSE(isBinary);
+    EXPECT_LT(counted.GetReceiveCount(), 200u);
+}
+
 } // namespace

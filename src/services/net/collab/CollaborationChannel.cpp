@@ -20,7 +20,7 @@ std::unique_ptr<ByteChannel> OpenCollaborationChannel(const std::string& host, u
     std::unique_ptr<ByteChannel> channel;
     if (secure) {
         std::string reason;
-        channel = TlsChannel::Open(std::move(socket), host, connectMilliseconds, reason);
+        channel = TlsChannel::Open(std::move(socket), host, connectMilliseconds, reason, cancel);
         if (!channel) {
             failure = "Cannot open a secure connection to CollaborationServer " + host + ": " + reason;
             return nullptr;

@@ -5,12 +5,18 @@
 #include "services/net/collab/WireBytes.h"
 #include "services/net/websocket/ByteChannel.h"
 
+#include <cmath>
+
 namespace core {
 
 namespace {
 
 constexpr size_t kHelloReplyBytes = 16;
 constexpr uint16_t kEndOfSnapshot = 0xFFFF;
+// Beyond these a server's clock reading is refused: about 3,000 years either way from the epoch, and an
+// hour's move of the offset between the clocks from one reading to the next.
+constexpr double kLargestServerClock = 1e11;
+constexpr double kLargestClockJump = 3600.0;
 
 } // namespace
 
@@ -40,7 +46,7 @@ bool CollaborationSession::Handshake(bool noDelay) {
     double serverClock = 0;
     WireReader(std::string_view(reply + 8, 8)).F64(serverClock);
     const double now = m_now();
-    m_peer.OnServerClock(serverClock, now - start);
+    TakeServerClock(serverClock, now - start, now);
     m_lastReceived = now;
     return true;
 }
@@ -151,6 +157,14 @@ bool CollaborationSession::Send(const std::string& message) {
 }
 
 bool CollaborationSession::ReadSnapshot() {
+    // However its bytes are spaced out, a snapshot has its time as a whole.
+    m_channel.SetDeadline(m_timing.bodyMilliseconds);
+    const bool read = ReadSnapshotBody();
+    m_channel.SetDeadline(-1);
+    return read;
+}
+
+bool CollaborationSession::ReadSnapshotBody() {
     uint16_t idLength = 0;
     std::string id;
     uint16_t number = 0;
@@ -168,7 +182,9 @@ bool CollaborationSession::ReadSnapshot() {
         if (!ReadI32(length))
             return false;
         total += static_cast<size_t>(length < 0 ? 0 : length);
-        if (length < 0 || total > static_cast<size_t>(FieldValueCodec::kMaxWireBytes)) {
+        // A sensor has fewer fields than a u16 index can name; more records than that repeat fields.
+        if (length < 0 || total > static_cast<size_t>(FieldValueCodec::kMaxWireBytes) ||
+            records.size() >= kEndOfSnapshot) {
             m_peer.LogWarning("Received unknown message from CollaborationServer, terminating connection");
             return false;
         }
@@ -199,11 +215,29 @@ bool CollaborationSession::ReadFieldEvent(uint8_t type) {
     return true;
 }
 
+void CollaborationSession::TakeServerClock(double serverClock, double roundTrip, double now) {
+    const double offset = now - serverClock;
+    const bool plausible = std::isfinite(serverClock) && std::isfinite(roundTrip) &&
+                           std::fabs(serverClock) <= kLargestServerClock &&
+                           (!m_hasClockOffset || std::fabs(offset - m_clockOffset) <= kLargestClockJump);
+    if (!plausible) {
+        if (!m_clockRefusalSaid)
+            m_peer.LogWarning("CollaborationServer sent a clock reading that cannot be right; the world's time "
+                              "stays as it was");
+        m_clockRefusalSaid = true;
+        return;
+    }
+    m_hasClockOffset = true;
+    m_clockOffset = offset;
+    m_peer.OnServerClock(serverClock, roundTrip);
+}
+
 bool CollaborationSession::ReadPong() {
     double serverClock = 0;
     if (!ReadF64(serverClock))
         return false;
-    m_peer.OnServerClock(serverClock, m_now() - m_pingSent);
+    const double now = m_now();
+    TakeServerClock(serverClock, now - m_pingSent, now);
     return true;
 }
 

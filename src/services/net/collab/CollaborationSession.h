@@ -62,8 +62,12 @@ private:
     bool Send(const std::string& message);
     bool HandleMessage(uint8_t type);
     bool ReadSnapshot();
+    bool ReadSnapshotBody();
     bool ReadFieldEvent(uint8_t type);
     bool ReadPong();
+    // Hands a reading of the server's clock to the peer unless it cannot be right: not a finite number, or
+    // one that moves the offset between the clocks by more than an hour from the last reading.
+    void TakeServerClock(double serverClock, double roundTrip, double now);
 
     ByteChannel& m_channel;
     CollaborationPeer& m_peer;
@@ -72,6 +76,9 @@ private:
     double m_lastReceived = 0;
     double m_pingSent = 0;
     bool m_pingOutstanding = false;
+    bool m_hasClockOffset = false;
+    double m_clockOffset = 0;
+    bool m_clockRefusalSaid = false;
 };
 
 } // namespace core

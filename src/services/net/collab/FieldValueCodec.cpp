@@ -37,6 +37,7 @@ namespace {
 
 constexpr uint16_t kEndOfRecords = 0xFFFF;
 constexpr size_t kMaxStringBytes = 0xFFFF;
+constexpr size_t kListReserveElements = 4096;
 
 // --- one value of each element type -----------------------------------------------------------------
 
@@ -199,10 +200,15 @@ template <class V, int Code> struct ListCodec {
         int32_t count = 0;
         if (!ReadCount(in, Wire<V>::kMinSize, count))
             return false;
-        std::vector<V> values(static_cast<size_t>(count));
-        for (V& value : values)
+        // The list grows with the elements read, not the count the peer claims.
+        std::vector<V> values;
+        values.reserve(std::min<size_t>(static_cast<size_t>(count), kListReserveElements));
+        for (int32_t i = 0; i < count; ++i) {
+            V value{};
             if (!Wire<V>::Read(in, value))
                 return false;
+            values.push_back(std::move(value));
+        }
         if (f)
             static_cast<Field&>(*f).GetValue() = std::move(values);
         return true;
@@ -480,8 +486,9 @@ private:
         int32_t size = 0;
         if (!in.I32(size) || size < 6 || static_cast<size_t>(size - 4) > in.Remaining())
             return false;
-        std::string body;
-        in.Bytes(static_cast<size_t>(size - 4), body);
+        // Read in place: a copy of the rest of the record at every level would cost its size times the depth.
+        std::string_view body;
+        in.View(static_cast<size_t>(size - 4), body);
         WireReader inner(body);
         uint16_t nodeType = 0;
         if (!inner.U16(nodeType))
@@ -509,8 +516,8 @@ private:
             return false;
         if (count > 0 && depth >= kMaxNodeDepth)
             return false;
-        std::string body;
-        in.Bytes(static_cast<size_t>(size - 8), body);
+        std::string_view body;
+        in.View(static_cast<size_t>(size - 8), body);
         WireReader inner(body);
         MFGenericNode value(nullptr);
         for (int32_t i = 0; i < count; ++i) {

@@ -8,15 +8,16 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
 
 namespace core {
 
 namespace {
 
 constexpr int kTlsSliceMs = 50;
+// A send that the server takes no byte of for this long fails.
+constexpr int kTlsSendLimitMs = 10000;
 
 // libssl and libcrypto are opened with the first secure channel, not by the engine's load; only their
 // headers are used here. Macros of the headers that stand for a control call go through ctrl.
@@ -98,11 +99,9 @@ std::string LastTlsError(const char* fallback) {
     return text;
 }
 
-// Bounds the blocking reads and writes of the handshake.
-void SetSocketTimeouts(int descriptor, int milliseconds) {
-    timeval limit{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+int MillisecondsUntil(std::chrono::steady_clock::time_point end) {
+    return static_cast<int>(std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
 }
 
 } // namespace
@@ -117,7 +116,8 @@ TlsChannel::~TlsChannel() {
 }
 
 std::unique_ptr<TlsChannel> TlsChannel::Open(std::unique_ptr<OSocket> socket, const std::string& host,
-                                             int handshakeMilliseconds, std::string& failure) {
+                                             int handshakeMilliseconds, std::string& failure,
+                                             const std::atomic<bool>* cancel) {
     if (!Tls().error.empty()) {
         failure = Tls().error;
         return nullptr;
@@ -143,17 +143,32 @@ std::unique_ptr<TlsChannel> TlsChannel::Open(std::unique_ptr<OSocket> socket, co
              const_cast<char*>(host.c_str()));
     ssl.set1Host(session, host.c_str());
     ssl.setFd(session, descriptor);
-    SetSocketTimeouts(descriptor, handshakeMilliseconds);
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL, 0) | O_NONBLOCK);
+    channel->m_cancel = cancel;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, handshakeMilliseconds));
     ssl.errClearError();
-    if (ssl.connect(session) != 1) {
+    int result = ssl.connect(session);
+    while (result != 1 && channel->_WaitForLibrary(result, end))
+        result = ssl.connect(session);
+    if (result != 1) {
         const long verified = ssl.getVerifyResult(session);
         failure = verified != X509_V_OK ? ssl.verifyCertErrorString(verified)
                                         : LastTlsError("the TLS handshake did not complete");
         channel->m_broken = true;
         return nullptr;
     }
-    SetSocketTimeouts(descriptor, 0);
     return channel;
+}
+
+bool TlsChannel::_WaitForLibrary(int result, std::chrono::steady_clock::time_point end) const {
+    const int error = Ssl().getError(m_session, result);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+        return false;
+    if ((m_cancel && m_cancel->load()) || std::chrono::steady_clock::now() >= end)
+        return false;
+    pollfd entry{m_socket->GetDescriptor(), static_cast<short>(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+    poll(&entry, 1, std::min(kTlsSliceMs, MillisecondsUntil(end)));
+    return true;
 }
 
 void TlsChannel::SetDeadline(int milliseconds) {
@@ -163,21 +178,19 @@ void TlsChannel::SetDeadline(int milliseconds) {
 }
 
 int TlsChannel::Receive(char* buffer, int size) {
-    if (m_broken || size <= 0)
+    if (m_broken || size <= 0 || (m_cancel && m_cancel->load())) {
+        m_broken = true;
         return -1;
+    }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(0, m_timeout));
     for (;;) {
         if (Ssl().pending(m_session) == 0) {
             int slice = kTlsSliceMs;
-            const auto left = [](Clock::time_point until) {
-                return static_cast<int>(std::max<long long>(
-                    0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
-            };
             if (m_timeout >= 0)
-                slice = std::min(slice, left(end));
+                slice = std::min(slice, MillisecondsUntil(end));
             if (m_hasDeadline)
-                slice = std::min(slice, left(m_deadline));
+                slice = std::min(slice, MillisecondsUntil(m_deadline));
             pollfd entry{m_socket->GetDescriptor(), POLLIN, 0};
             const int ready = poll(&entry, 1, slice);
             if (ready < 0 && errno != EINTR) {
@@ -198,7 +211,9 @@ int TlsChannel::Receive(char* buffer, int size) {
         if (received > 0)
             return received;
         const int error = Ssl().getError(m_session, received);
-        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
+        // A record that comes a byte at a time must not keep the owner from its stop or its deadline.
+        if ((error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) || (m_cancel && m_cancel->load()) ||
+            (m_hasDeadline && Clock::now() >= m_deadline)) {
             m_broken = true;
             return -1;
         }
@@ -210,7 +225,10 @@ int TlsChannel::Receive(char* buffer, int size) {
 int TlsChannel::Send(const char* bytes, int count) {
     if (m_broken)
         return -1;
-    const int sent = Ssl().write(m_session, bytes, count);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTlsSendLimitMs);
+    int sent = Ssl().write(m_session, bytes, count);
+    while (sent <= 0 && _WaitForLibrary(sent, end))
+        sent = Ssl().write(m_session, bytes, count);
     if (sent <= 0) {
         m_broken = true;
         return -1;

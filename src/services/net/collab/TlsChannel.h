@@ -15,14 +15,17 @@ namespace core {
 class OSocket;
 
 // A ByteChannel over TLS on a connected socket. The server's certificate must chain to the system's
-// certificate store and name the host; anything less fails the handshake.
+// certificate store and name the host; anything less fails the handshake. The socket does not block, so
+// every wait is a short slice that a cancel flag ends, however a server spaces out its bytes.
 class TlsChannel final : public ByteChannel {
 public:
     ~TlsChannel() override;
 
-    // Null with the reason in failure when the TLS handshake does not complete within the time.
+    // Null with the reason in failure when the TLS handshake does not complete within the time (the whole
+    // handshake's, however the server spaces its bytes), or the cancel flag is set meanwhile.
     static std::unique_ptr<TlsChannel> Open(std::unique_ptr<OSocket> socket, const std::string& host,
-                                            int handshakeMilliseconds, std::string& failure);
+                                            int handshakeMilliseconds, std::string& failure,
+                                            const std::atomic<bool>* cancel = nullptr);
 
     int Receive(char* buffer, int size) override;
     int Send(const char* bytes, int count) override;
@@ -35,6 +38,9 @@ public:
 
 private:
     TlsChannel(std::unique_ptr<OSocket> socket, SSL_CTX* context, SSL* session);
+    // Waits a slice for the socket to be ready for what the TLS library wants (its result's error);
+    // false when it wants something else, the flag is set or the end has passed.
+    bool _WaitForLibrary(int result, std::chrono::steady_clock::time_point end) const;
 
     std::unique_ptr<OSocket> m_socket;
     SSL_CTX* m_context;

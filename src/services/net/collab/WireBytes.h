@@ -78,6 +78,14 @@ public:
         m_position += count;
         return true;
     }
+    // The next count bytes where they are, without a copy.
+    bool View(size_t count, std::string_view& out) {
+        if (!Have(count))
+            return false;
+        out = m_data.substr(m_position, count);
+        m_position += count;
+        return true;
+    }
     bool Skip(size_t count) {
         if (!Have(count))
             return false;

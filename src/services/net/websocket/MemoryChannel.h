@@ -17,6 +17,7 @@ public:
         : m_input(std::move(input)), m_chunk(std::max<size_t>(1, chunk)) {}
 
     int Receive(char* buffer, int size) override {
+        ++m_receives;
         if (m_broken || size <= 0 || m_position >= m_input.size()) {
             m_broken = true;
             return -1;
@@ -40,6 +41,7 @@ public:
     // What was sent so far; taken, so the next call starts empty.
     std::string TakeOutput() { return std::exchange(m_output, {}); }
     size_t GetUnread() const { return m_input.size() - std::min(m_position, m_input.size()); }
+    size_t GetReceiveCount() const { return m_receives; }
 
 private:
     std::string m_input;
@@ -47,6 +49,7 @@ private:
     size_t m_position = 0;
     std::string m_output;
     bool m_broken = false;
+    size_t m_receives = 0;
 };
 
 } // namespace core

@@ -33,6 +33,11 @@ void SocketChannel::SetDeadline(int milliseconds) {
 int SocketChannel::Receive(char* buffer, int size) {
     if (m_broken || !m_socket)
         return -1;
+    // Seen before each receive too, so that a peer that keeps sending a little cannot keep the owner waiting.
+    if (m_cancel && m_cancel->load()) {
+        m_broken = true;
+        return -1;
+    }
     const Clock::time_point start = Clock::now();
     const Clock::time_point end = start + std::chrono::milliseconds(std::max(0, m_timeout));
     for (;;) {

@@ -1,8 +1,10 @@
 #include "services/net/websocket/WebSocketConnectionBase.h"
 
 #include "services/net/websocket/ByteChannel.h"
+#include "services/net/websocket/WebSocketMemoryBudget.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace core {
@@ -13,16 +15,37 @@ WebSocketConnectionBase::WebSocketConnectionBase(std::unique_ptr<ByteChannel> ch
 
 WebSocketConnectionBase::~WebSocketConnectionBase() {
     EndThreads();
+    if (m_budget) {
+        m_budget->Release(m_charged.exchange(0));
+        std::lock_guard<std::mutex> lock(m_sendMutex);
+        _DropOutgoing();
+    }
 }
 
-void WebSocketConnectionBase::Start() {
+bool WebSocketConnectionBase::Start() {
     if (m_reader.joinable())
-        return;
+        return true;
     // From now on only the connection's own end stops a wait, not the accept thread's limits.
     m_channel->SetDeadline(-1);
     m_channel->SetCancelFlag(&m_stop);
-    m_writer = std::thread([this] { _WriteLoop(); });
-    m_reader = std::thread([this] { _ReadLoop(); });
+    try {
+        m_writer = std::thread([this] { _WriteLoop(); });
+        m_reader = std::thread([this] { _ReadLoop(); });
+    } catch (const std::system_error&) {
+        if (m_writer.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(m_sendMutex);
+                m_writerEnd = true;
+            }
+            m_sendReady.notify_all();
+            m_writer.join();
+        }
+        m_stop = true;
+        m_closed = true;
+        m_channel->Close();
+        return false;
+    }
+    return true;
 }
 
 void WebSocketConnectionBase::EndThreads() {
@@ -41,6 +64,9 @@ void WebSocketConnectionBase::_ReadLoop() {
         bool isBinary = false;
         if (ReadMessage(message, isBinary))
             _Queue(std::move(message), isBinary);
+        _SettleCharge();
+        if (m_overBudget)
+            m_closed = true;
         // Nothing follows a close frame.
         if (!m_closed)
             AfterRead();
@@ -71,13 +97,14 @@ void WebSocketConnectionBase::_WriteLoop() {
         std::string frame = std::move(m_outgoing.front());
         m_outgoing.pop_front();
         m_outgoingBytes -= frame.size();
+        if (m_budget)
+            m_budget->Release(frame.size());
         lock.unlock();
         const bool sent = SendAll(*m_channel, frame.data(), frame.size());
         lock.lock();
         if (!sent) {
             m_sendFailed = true;
-            m_outgoing.clear();
-            m_outgoingBytes = 0;
+            _DropOutgoing();
         }
     }
 }
@@ -93,10 +120,36 @@ void WebSocketConnectionBase::_Queue(std::string&& message, bool isBinary) {
     (isBinary ? m_binaryQueue : m_textQueue).push_back(std::move(message));
 }
 
+void WebSocketConnectionBase::_SettleCharge() {
+    if (!m_budget)
+        return;
+    std::lock_guard<std::mutex> lock(m_messageMutex);
+    const size_t held = GetHeldMessageBytes() + m_queuedBytes;
+    const size_t charged = m_charged.load();
+    if (charged > held)
+        _Discharge(charged - held);
+}
+
+void WebSocketConnectionBase::_Discharge(size_t n) {
+    if (!m_budget)
+        return;
+    n = std::min(n, m_charged.load());
+    m_charged -= n;
+    m_budget->Release(n);
+}
+
+void WebSocketConnectionBase::_DropOutgoing() {
+    if (m_budget)
+        m_budget->Release(m_outgoingBytes);
+    m_outgoing.clear();
+    m_outgoingBytes = 0;
+}
+
 void WebSocketConnectionBase::TakeTextMessages(std::vector<std::string>& out) {
     std::lock_guard<std::mutex> lock(m_messageMutex);
     for (std::string& message : m_textQueue) {
         m_queuedBytes -= message.size();
+        _Discharge(message.size());
         out.push_back(std::move(message));
     }
     m_textQueue.clear();
@@ -106,6 +159,7 @@ void WebSocketConnectionBase::TakeBinaryMessages(std::vector<std::string>& out) 
     std::lock_guard<std::mutex> lock(m_messageMutex);
     for (std::string& message : m_binaryQueue) {
         m_queuedBytes -= message.size();
+        _Discharge(message.size());
         out.push_back(std::move(message));
     }
     m_binaryQueue.clear();
@@ -121,8 +175,7 @@ std::string WebSocketConnectionBase::TakeQueuedOutput() {
     std::string all;
     for (const std::string& frame : m_outgoing)
         all += frame;
-    m_outgoing.clear();
-    m_outgoingBytes = 0;
+    _DropOutgoing();
     return all;
 }
 
@@ -132,10 +185,9 @@ void WebSocketConnectionBase::Post(std::string frame) {
         if (m_sendFailed || m_writerEnd)
             return;
         // A client that stopped reading is dropped rather than buffered without end.
-        if (m_outgoingBytes + frame.size() > kMaxQueuedBytes) {
+        if (m_outgoingBytes + frame.size() > kMaxQueuedBytes || (m_budget && !m_budget->Reserve(frame.size()))) {
             m_sendFailed = true;
-            m_outgoing.clear();
-            m_outgoingBytes = 0;
+            _DropOutgoing();
             return;
         }
         m_outgoingBytes += frame.size();
@@ -152,11 +204,22 @@ bool WebSocketConnectionBase::ReceiveBytes(char* buffer, size_t n) {
     return ReceiveAll(*m_channel, buffer, n, &m_stop);
 }
 
+bool WebSocketConnectionBase::Reserve(size_t n) {
+    if (!m_budget || n == 0)
+        return true;
+    if (m_overBudget || !m_budget->Reserve(n)) {
+        m_overBudget = true;
+        return false;
+    }
+    m_charged += n;
+    return true;
+}
+
 bool WebSocketConnectionBase::ReceivePayload(uint64_t length, std::string& out) {
     char chunk[16384];
     while (length > 0) {
         const size_t count = static_cast<size_t>(std::min<uint64_t>(length, sizeof chunk));
-        if (!ReceiveBytes(chunk, count))
+        if (!Reserve(count) || !ReceiveBytes(chunk, count))
             return false;
         out.append(chunk, count);
         length -= count;

@@ -16,6 +16,7 @@
 namespace core {
 
 class ByteChannel;
+class WebSocketMemoryBudget;
 
 // One client of the WebSocket server. A reader thread reads messages and queues them until the frame
 // takes them; a writer thread sends the queued frames, so that neither the frame nor the reader waits on
@@ -37,8 +38,12 @@ public:
 
     // Answers the request on the channel; false leaves the client without an answer.
     virtual bool Handshake() = 0;
-    // Starts the reader and writer threads.
-    void Start();
+    // Counts what the connection holds against a budget shared with the other connections of its server;
+    // set before Start.
+    void SetMemoryBudget(WebSocketMemoryBudget* budget) { m_budget = budget; }
+    // Starts the reader and writer threads; false, the connection closed, when the system has no thread
+    // for them.
+    bool Start();
     // Reads one message; false when none was completed (time-out, control frame, failure, close).
     virtual bool ReadMessage(std::string& message, bool& isBinary) = 0;
     virtual void SendText(const std::string& text) = 0;
@@ -62,6 +67,8 @@ protected:
     // The receive time-out of the reader thread and the step it takes after each read.
     virtual int GetReadTimeout() const = 0;
     virtual void AfterRead() {}
+    // The bytes of a message still being put together.
+    virtual size_t GetHeldMessageBytes() const { return 0; }
 
     // Queues one whole frame for the writer.
     void Post(std::string frame);
@@ -73,6 +80,10 @@ protected:
     bool ReceivePayload(uint64_t length, std::string& out);
     // One byte within the read time-out; false when none came.
     bool ReceiveByte(uint8_t& byte);
+    // Takes n bytes of the server's budget for what is about to be kept; false once the budget is spent,
+    // and the connection is then over it.
+    bool Reserve(size_t n);
+    bool IsOverBudget() const { return m_overBudget; }
 
     ByteChannel& GetChannel() { return *m_channel; }
     bool IsEcho() const { return m_echo; }
@@ -86,11 +97,20 @@ private:
     void _ReadLoop();
     void _WriteLoop();
     void _Queue(std::string&& message, bool isBinary);
+    // Gives back the part of the budget that the connection no longer holds (a message that failed).
+    void _SettleCharge();
+    void _Discharge(size_t n);
+    // Empties the outgoing queue, under the send mutex.
+    void _DropOutgoing();
 
     std::unique_ptr<ByteChannel> m_channel;
     bool m_echo;
     bool m_latencyWorkaround;
     std::atomic<bool> m_closed{false};
+    WebSocketMemoryBudget* m_budget = nullptr;
+    // Received bytes taken from the budget and not yet given back.
+    std::atomic<size_t> m_charged{0};
+    bool m_overBudget = false;
 
     std::mutex m_messageMutex;
     std::vector<std::string> m_textQueue;

@@ -1,6 +1,9 @@
 #include "services/net/websocket/WebSocketConnectionV0.h"
 
+#include "services/net/websocket/ByteChannel.h"
 #include "services/util/MessageDigest.h"
+
+#include <cstring>
 
 namespace core {
 
@@ -64,33 +67,61 @@ bool WebSocketConnectionV0::Handshake() {
     return true;
 }
 
+bool WebSocketConnectionV0::_Fill(bool wait) {
+    char chunk[16384];
+    for (;;) {
+        const int received = GetChannel().Receive(chunk, sizeof chunk);
+        if (received > 0) {
+            m_pending.erase(0, m_pendingAt);
+            m_pendingAt = 0;
+            m_pending.append(chunk, static_cast<size_t>(received));
+            return true;
+        }
+        if (received < 0 || !wait || m_stop)
+            return false;
+    }
+}
+
+bool WebSocketConnectionV0::_TakeBytes(char* out, size_t n, bool wait) {
+    while (m_pending.size() - m_pendingAt < n)
+        if (!_Fill(wait))
+            return false;
+    std::memcpy(out, m_pending.data() + m_pendingAt, n);
+    m_pendingAt += n;
+    return true;
+}
+
 bool WebSocketConnectionV0::ReadMessage(std::string& message, bool& isBinary) {
     message.clear();
-    uint8_t type = 0;
-    if (!ReceiveByte(type))
+    char type = 0;
+    if (!_TakeBytes(&type, 1, false))
         return false;
-    if (type == 0x00) {
+    if (static_cast<uint8_t>(type) == 0x00) {
         for (;;) {
-            char byte = 0;
-            if (!ReceiveBytes(&byte, 1))
+            if (m_pendingAt == m_pending.size() && !_Fill(true))
                 return false;
-            if (static_cast<uint8_t>(byte) == 0xFF)
-                break;
-            if (message.size() >= kMaxMessageBytes) {
+            const char* begin = m_pending.data() + m_pendingAt;
+            const size_t available = m_pending.size() - m_pendingAt;
+            const auto* end = static_cast<const char*>(std::memchr(begin, 0xFF, available));
+            const size_t count = end ? static_cast<size_t>(end - begin) : available;
+            if (message.size() + count > kMaxMessageBytes || !Reserve(count)) {
                 MarkClosed();
                 return false;
             }
-            message.push_back(byte);
+            message.append(begin, count);
+            m_pendingAt += end ? count + 1 : count;
+            if (end)
+                break;
         }
-    } else if (type == 0xFF) {
-        uint8_t length = 0;
-        if (!ReceiveBytes(reinterpret_cast<char*>(&length), 1))
+    } else if (static_cast<uint8_t>(type) == 0xFF) {
+        char length = 0;
+        if (!_TakeBytes(&length, 1, true))
             return false;
         // The closing frame; the connection ends when the client closes its side.
         if (length == 0)
             return false;
-        message.resize(length);
-        if (!ReceiveBytes(message.data(), length))
+        message.resize(static_cast<uint8_t>(length));
+        if (!Reserve(message.size()) || !_TakeBytes(message.data(), message.size(), true))
             return false;
     } else {
         return false;

@@ -2,6 +2,7 @@
 
 #include "services/net/websocket/WebSocketConnectionBase.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,16 @@ public:
 protected:
     // Bounded, so that the reader thread sees a stop request.
     int GetReadTimeout() const override { return 500; }
+
+private:
+    // Receives into the buffer of unread bytes: one receive within the read time-out, or until bytes come
+    // when waiting (a stop request ends the wait).
+    bool _Fill(bool wait);
+    bool _TakeBytes(char* out, size_t n, bool wait);
+
+    // Frames are read by the buffer, not a byte a call.
+    std::string m_pending;
+    size_t m_pendingAt = 0;
 };
 
 } // namespace core

@@ -132,10 +132,10 @@ bool WebSocketConnectionV13::ReadMessage(std::string& message, bool& isBinary) {
     std::string payload;
     if (opcode == 1) {
         if (!_ReceiveText(length, key))
-            return false;
+            return _EndShortRead();
     } else {
         if (!ReceivePayload(length, payload))
-            return false;
+            return _EndShortRead();
         UnmaskWebSocketPayload(payload.data(), payload.size(), key, 0);
     }
     switch (opcode) {
@@ -166,7 +166,7 @@ bool WebSocketConnectionV13::_ReceiveText(uint64_t length, const uint8_t key[4])
     while (got < length) {
         const int want = static_cast<int>(std::min<uint64_t>(length - got, sizeof chunk));
         const int received = GetChannel().Receive(chunk, want);
-        if (received < 0 || (received == 0 && m_stop))
+        if (received < 0 || (received == 0 && m_stop) || !Reserve(static_cast<size_t>(received)))
             return false;
         UnmaskWebSocketPayload(chunk, static_cast<size_t>(received), key, got);
         m_fragments.append(chunk, static_cast<size_t>(received));
@@ -181,6 +181,14 @@ bool WebSocketConnectionV13::_ReceiveText(uint64_t length, const uint8_t key[4])
         m_utf8Position = position;
     }
     return true;
+}
+
+bool WebSocketConnectionV13::_EndShortRead() {
+    if (IsOverBudget()) {
+        MarkClosed();
+        SendClose(1009);
+    }
+    return false;
 }
 
 bool WebSocketConnectionV13::_CompleteText(bool fin, std::string& message) {

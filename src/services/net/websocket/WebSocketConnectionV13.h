@@ -30,6 +30,7 @@ public:
 protected:
     int GetReadTimeout() const override { return 500; }
     void AfterRead() override;
+    size_t GetHeldMessageBytes() const override { return m_fragments.size(); }
 
 private:
     void _Fail(uint16_t code);
@@ -39,6 +40,8 @@ private:
     bool _CompleteText(bool fin, std::string& message);
     bool _CompleteBinary(const std::string& payload, bool fin, std::string& message);
     void _HandleClose(const std::string& payload);
+    // Ends a read that stopped short: a client over the server's budget is told so.
+    bool _EndShortRead();
 
     std::string m_fragments;
     uint8_t m_messageOpcode = 255;

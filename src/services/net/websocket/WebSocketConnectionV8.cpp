@@ -82,8 +82,13 @@ bool WebSocketConnectionV8::ReadMessage(std::string& message, bool& isBinary) {
     if (masked && !ReceiveBytes(reinterpret_cast<char*>(key), 4))
         return false;
     std::string payload;
-    if (!ReceivePayload(length, payload))
+    if (!ReceivePayload(length, payload)) {
+        if (IsOverBudget()) {
+            MarkClosed();
+            SendClose({});
+        }
         return false;
+    }
     if (masked)
         UnmaskWebSocketPayload(payload.data(), payload.size(), key, 0);
 

@@ -26,6 +26,7 @@ public:
 protected:
     int GetReadTimeout() const override { return 1000; }
     void AfterRead() override { SendText("ack"); }
+    size_t GetHeldMessageBytes() const override { return m_fragments.size(); }
 
 private:
     void _Fail();

@@ -10,6 +10,7 @@
 #include "services/net/websocket/WebSocketRequest.h"
 
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 namespace core {
@@ -21,8 +22,10 @@ constexpr int kWebSocketAcceptWaitMs = 100;
 // A client gets this long to send its whole request and take the answer; a silent one must not keep its
 // thread.
 constexpr int kWebSocketHandshakeLimitMs = 3000;
-// Handshakes read at once; a client past them is closed unanswered until one ends.
+// Handshakes read at once. When all are taken, the oldest gives way to a new client once it has had this
+// long, which a real client needs a small part of; a client past them is closed unanswered.
 constexpr size_t kWebSocketMaxHandshakes = 32;
+constexpr int kWebSocketHandshakeRoomMs = 250;
 // A client that takes no data for this long while a frame waits for it is dropped.
 constexpr int kWebSocketSendLimitMs = 5000;
 
@@ -40,9 +43,11 @@ WebSocketServer::~WebSocketServer() {
     connections.clear();
 }
 
-void WebSocketServer::Configure(uint16_t port, bool echo, bool latencyWorkaround, bool everyInterface) {
+void WebSocketServer::Configure(uint16_t port, bool echo, bool latencyWorkaround, bool everyInterface,
+                                std::vector<std::string> expectedOrigins) {
     m_port = port;
     m_everyInterface = everyInterface;
+    m_originPolicy = WebSocketOriginPolicy(std::move(expectedOrigins), everyInterface);
     m_echo = echo;
     m_latencyWorkaround = latencyWorkaround;
     m_stopRequest = false;
@@ -62,7 +67,13 @@ bool WebSocketServer::Start() {
     m_listeningEverywhere = m_everyInterface;
     m_stopRequest = false;
     m_running = true;
-    m_acceptThread = std::thread([this, socket = std::move(listener)]() mutable { _Run(std::move(socket)); });
+    try {
+        m_acceptThread = std::thread([this, socket = std::move(listener)]() mutable { _Run(std::move(socket)); });
+    } catch (const std::system_error&) {
+        m_running = false;
+        m_listeningPort = 0;
+        return false;
+    }
     return true;
 }
 
@@ -84,20 +95,61 @@ void WebSocketServer::_Run(std::unique_ptr<OSocket> listener) {
             continue;
         }
         std::unique_ptr<OSocket> socket(accepted);
-        if (handshakes.size() >= kWebSocketMaxHandshakes)
+        if (!_MakeRoom(handshakes) || _CountOpen(handshakes) >= kMaxConnections) {
+            // The socket's descriptor is not closed by its destructor.
+            socket->Close();
+            ++m_refusedForRoom;
             continue;
+        }
         socket->SetNoDelay();
         socket->SetSendTimeout(kWebSocketSendLimitMs);
         Handshake& handshake = handshakes.emplace_back();
-        handshake.thread = std::thread([this, &handshake, channel = std::make_unique<SocketChannel>(std::move(socket))]() mutable {
-            _Serve(std::move(channel));
-            handshake.done = true;
-        });
+        try {
+            handshake.thread = std::thread([this, &handshake, channel = std::make_unique<SocketChannel>(std::move(socket))]() mutable {
+                _Serve(std::move(channel), handshake);
+                handshake.done = true;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the client is refused like one past the bounds.
+            handshakes.pop_back();
+            ++m_refusedForRoom;
+        }
     }
+    for (Handshake& handshake : handshakes)
+        handshake.cancel = true;
     _JoinHandshakes(handshakes, true);
     listener->Close();
     m_listeningPort = 0;
     m_running = false;
+}
+
+size_t WebSocketServer::_CountOpen(const std::list<Handshake>& handshakes) const {
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    size_t count = m_connections.size();
+    for (const Handshake& handshake : handshakes)
+        if (!handshake.done)
+            ++count;
+    return count;
+}
+
+bool WebSocketServer::_MakeRoom(std::list<Handshake>& handshakes) {
+    size_t active = 0;
+    Handshake* oldest = nullptr;
+    for (Handshake& handshake : handshakes) {
+        if (handshake.cancel || handshake.done)
+            continue;
+        ++active;
+        if (!oldest || handshake.started < oldest->started)
+            oldest = &handshake;
+    }
+    if (active < kWebSocketMaxHandshakes)
+        return true;
+    // Those given up are still in the list until their threads end; they may not pile up either.
+    if (handshakes.size() >= 2 * kWebSocketMaxHandshakes ||
+        std::chrono::steady_clock::now() - oldest->started < std::chrono::milliseconds(kWebSocketHandshakeRoomMs))
+        return false;
+    oldest->cancel = true;
+    return true;
 }
 
 void WebSocketServer::_JoinHandshakes(std::list<Handshake>& handshakes, bool wait) {
@@ -111,20 +163,32 @@ void WebSocketServer::_JoinHandshakes(std::list<Handshake>& handshakes, bool wai
     }
 }
 
-void WebSocketServer::_Serve(std::unique_ptr<ByteChannel> client) {
-    client->SetCancelFlag(&m_stopRequest);
+void WebSocketServer::_Serve(std::unique_ptr<ByteChannel> client, Handshake& handshake) {
+    client->SetCancelFlag(&handshake.cancel);
     client->SetDeadline(kWebSocketHandshakeLimitMs);
     client->SetTimeout(-1);
     WebSocketRequest request;
     ReadHttpRequest(*client, request);
+    if (!m_originPolicy.Allows(request)) {
+        ++m_refusedForOrigin;
+        const std::string refusal = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        SendAll(*client, refusal.data(), refusal.size());
+        return;
+    }
     std::unique_ptr<WebSocketConnectionBase> connection =
         CreateConnection(std::move(client), request, m_echo, m_latencyWorkaround);
     // A request of no served version, or a failed handshake, gets no answer: the socket just closes.
     if (!connection || !connection->Handshake())
         return;
-    connection->Start();
+    connection->SetMemoryBudget(&m_budget);
+    if (!connection->Start()) {
+        ++m_refusedForRoom;
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_listMutex);
     m_connections.push_back(std::move(connection));
+    // Under the lock, so that the client is never counted both as a handshake and as a connection.
+    handshake.done = true;
 }
 
 std::unique_ptr<WebSocketConnectionBase> WebSocketServer::CreateConnection(std::unique_ptr<ByteChannel> channel,

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace core {
+
+struct WebSocketRequest;
+
+// Which web pages may open a connection. A browser names the page's origin in every upgrade request, and
+// any page the user opens can reach a server on this machine, so a page of another site is refused. A
+// request without an origin does not come from a page and is let in.
+class WebSocketOriginPolicy {
+public:
+    // With no origins named, a page is let in when its host is the one the request addressed, and, on a
+    // server that listens on the loopback interface only, a name of this machine (a page of another
+    // site whose name was made to point here names that site). Named origins are compared without regard
+    // to case.
+    WebSocketOriginPolicy(std::vector<std::string> expected = {}, bool everyInterface = false);
+
+    bool Allows(const WebSocketRequest& request) const;
+
+    // The host of an origin or a Host header value, without scheme, path or port, in lower case.
+    static std::string HostOf(const std::string& text);
+
+private:
+    std::vector<std::string> m_expected;
+    bool m_everyInterface;
+};
+
+} // namespace core
