@@ -217,6 +217,18 @@ TEST(ScriptWorlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
     EXPECT_THAT(text, HasSubstr("one 2 2 2 true\n"));
 }
 
+// A route that exists already is not made again, through the browser or the scene.
+TEST(ScriptWorlds, ARouteAddedAgainStaysOneRoute) {
+    const worldload::WorldLoadReport report = RunWorld("route_once.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    size_t deliveries = 0;
+    for (size_t at = text.find("moved "); at != std::string::npos; at = text.find("moved ", at + 1))
+        ++deliveries;
+    EXPECT_EQ(deliveries, 2u) << text.substr(0, 2000);
+    EXPECT_THAT(text, HasSubstr("moved 1 0 0\nmoved 2 0 0\n"));
+}
+
 TEST(ScriptWorlds, ScriptFileIsReadBesideTheWorldAfterAMissingOne) {
     const worldload::WorldLoadReport report = RunWorld("script_file.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();

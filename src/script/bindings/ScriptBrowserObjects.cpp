@@ -531,7 +531,9 @@ ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const Sc
             reason = "Unknown 'to' node";
         else if (destIndex == kNoFieldIndex)
             reason = "Unknown 'to' field";
-        else if (!CreateRoute(sourceIndex, source, destIndex, destination))
+        // A route that joins the two fields already stays the only one: a second would double every event.
+        else if (!FindRoute(source, sourceIndex, destination, destIndex) &&
+                 !CreateRoute(sourceIndex, source, destIndex, destination))
             reason = "Field types do not match";
         if (reason)
             interpreter.Warning(std::string(reason) + " in AddRoute(" + RouteEndText(source) + ", " + fromField +
@@ -554,15 +556,9 @@ ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const Sc
         interpreter.Warning("Unknown to field '" + toField + "' in Browser.DeleteRoute");
         return ScriptValue();
     }
-    NodeField* sourceField = source->GetField(sourceIndex);
-    FieldRouteList* routes = sourceField ? sourceField->GetRouteList() : nullptr;
-    for (size_t i = 0; routes && i < routes->GetRouteCount(); ++i) {
-        Route* route = routes->GetRoute(i);
-        if (route && route->GetDestinationNode() == destination && route->GetDestinationIndex() == destIndex) {
-            route->Disconnect();
-            delete route;
-            break;
-        }
+    if (Route* route = FindRoute(source, sourceIndex, destination, destIndex)) {
+        route->Disconnect();
+        delete route;
     }
     return ScriptValue();
 }

@@ -479,7 +479,10 @@ ScriptValue ScriptSceneObject::_AddRoute(ScriptInterpreter& interpreter, const S
         interpreter.Warning("Unknown to field '" + toField + "' in Scene.AddRoute");
         return ScriptValue();
     }
-    Route* route = CreateRoute(sourceIndex, source, destinationIndex, destination);
+    // A route that joins the two fields already is answered again: a second one would double every event.
+    Route* route = FindRoute(source, sourceIndex, destination, destinationIndex);
+    if (!route)
+        route = CreateRoute(sourceIndex, source, destinationIndex, destination);
     if (!route) {
         interpreter.Warning("Field types do not match in Scene.AddRoute");
         return ScriptValue();
