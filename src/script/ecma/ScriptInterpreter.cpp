@@ -312,9 +312,13 @@ ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, ScriptValu
     if (m_callDepth >= m_limits.maxCallDepth)
         throw ScriptAbort{"Script stopped: function calls nested deeper than " + std::to_string(m_limits.maxCallDepth)};
     // What a call costs on the native stack differs by build and by function: measure what is left.
+    // Scripts that run other scripts (through the scenes they make) share the stack: one may find it spent
+    // before a call of its own.
     if (ScriptStack::Left() < kScriptStackReserve)
-        throw ScriptAbort{"Script stopped: function calls nested deeper than " + std::to_string(m_callDepth) +
-                          " (no native stack left)"};
+        throw ScriptAbort{m_callDepth > 0 ? "Script stopped: function calls nested deeper than " +
+                                                std::to_string(m_callDepth) + " (no native stack left)"
+                                          : std::string("Script stopped: no native stack left, the scripts that "
+                                                        "run this one are nested too deep")};
     Tick();
     // Most functions have few locals: keep them on the native stack.
     constexpr size_t kInlineLocals = 8;
