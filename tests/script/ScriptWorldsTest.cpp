@@ -229,6 +229,25 @@ TEST(ScriptWorlds, ARouteAddedAgainStaysOneRoute) {
     EXPECT_THAT(text, HasSubstr("moved 1 0 0\nmoved 2 0 0\n"));
 }
 
+// A script file that opens but cannot be read (the process's own memory file refuses reads from its start)
+// is said to be unreadable by either engine, and the world around it loads.
+TEST(ScriptWorlds, AScriptFileThatCannotBeReadSaysSo) {
+    testsupport::TempHome home;
+    const std::string folder = home.Root() + "/";
+    std::ofstream(folder + "own.wrl") << "#VRML V2.0 utf8\nScript { url \"/proc/self/mem\" }\nShape { geometry Box {} }\n";
+    std::ofstream(folder + "v8.x3dv") << "#X3D V3.3 utf8\nPROFILE Immersive\nMETA \"UseV8\" \"true\"\n"
+                                         "Script { url \"/proc/self/mem\" }\nShape { geometry Box {} }\n";
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    for (const char* world : {"own.wrl", "v8.x3dv"}) {
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder + world, options);
+        ASSERT_TRUE(report.loaded) << world << report.Format();
+        EXPECT_THAT(report.Format(), HasSubstr("Script file '/proc/self/mem' could not be read (Input/output error)"))
+            << world;
+        EXPECT_EQ(report.nodesByType.count("Box"), 1u) << world;
+    }
+}
+
 TEST(ScriptWorlds, ScriptFileIsReadBesideTheWorldAfterAMissingOne) {
     const worldload::WorldLoadReport report = RunWorld("script_file.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();
