@@ -248,6 +248,12 @@ TEST(ScriptWorlds, AScriptFileThatCannotBeReadSaysSo) {
     }
 }
 
+TEST(ScriptWorlds, HostTextsPastTheStringLimitAreRangeErrors) {
+    const worldload::WorldLoadReport report = RunWorld("long_host_texts.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    EXPECT_THAT(report.Format(), HasSubstr("each 8388608\nscene RangeError\nlist RangeError\nafter\n"));
+}
+
 TEST(ScriptWorlds, ScriptFileIsReadBesideTheWorldAfterAMissingOne) {
     const worldload::WorldLoadReport report = RunWorld("script_file.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();

@@ -263,7 +263,7 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
             return GetMember(interpreter, code, getter.member);
     // The world shown, whatever scene holds this script.
     if (name == "getWorldURL")
-        return ScriptValue::String(ScriptShownWorldUrl(m_node, m_node));
+        return ScriptInterpreter::HostText(ScriptShownWorldUrl(m_node, m_node));
     // The first argument only; print continues the line, println ends it.
     if (name == "print" || name == "println") {
         if (arguments.Count()) {
@@ -717,7 +717,7 @@ ScriptValue ScriptBrowserObject::_LoadUrlString(const ScriptArguments& arguments
     if (arguments.Count() != 1)
         return ScriptValue::String("ERROR? ScriptBrowser: _LoadURLString(std::vector<ScriptExpression*>& parameterList) - "
                                    "returned nothing");
-    return ScriptValue::String(FetchScriptUrlText(m_node, _UrlText(arguments.Evaluate(0))));
+    return ScriptInterpreter::HostText(FetchScriptUrlText(m_node, _UrlText(arguments.Evaluate(0))));
 }
 
 std::string ScriptUrlTarget(const std::vector<std::string>& parameters, bool exactKey) {

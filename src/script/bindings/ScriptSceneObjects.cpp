@@ -291,7 +291,7 @@ ScriptValue ScriptProtoDeclarationObject::GetMember(ScriptInterpreter& interpret
         ScriptValueList elements;
         if (declaration && declaration->IsExternProto())
             for (const UrlEntry& entry : declaration->GetUrl().GetValue())
-                elements.push_back(ScriptValue::String(entry.url));
+                elements.push_back(ScriptInterpreter::HostText(entry.url));
         return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFString, std::move(elements)));
     }
     interpreter.Warning("ProtoDeclaration does not have a member called " + name);
@@ -585,7 +585,7 @@ ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, c
     }
     if (name == "getMetaData") {
         RootContext* context = scene ? scene->GetRootContext(false) : nullptr;
-        return ScriptValue::String(context ? context->GetFileInfo().GetMetaData(text(0)) : std::string());
+        return ScriptInterpreter::HostText(context ? context->GetFileInfo().GetMetaData(text(0)) : std::string());
     }
     ExportImportList* exports = scene ? scene->GetExportList() : nullptr;
     if (name == "getImportedNode" && !exports && space && space->FindImportedName(text(0)) >= 0)

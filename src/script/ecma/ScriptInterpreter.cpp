@@ -1,5 +1,7 @@
 #include "script/ecma/ScriptInterpreter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -477,6 +479,12 @@ void ScriptInterpreter::_CheckClock() {
 void ScriptInterpreter::CheckLength(int64_t length, const char* what) {
     if (length < 0 || length > m_limits.maxLength)
         ThrowError("RangeError", std::string("Invalid ") + what + " " + std::to_string(length));
+}
+
+ScriptValue ScriptInterpreter::HostText(std::string text) {
+    if (ScriptInterpreter* running = Running())
+        running->CheckLength(static_cast<int64_t>(std::min<size_t>(text.size(), INT64_MAX)), "string length");
+    return ScriptValue::String(std::move(text));
 }
 
 void ScriptInterpreter::ThrowError(const std::string& name, const std::string& message) {

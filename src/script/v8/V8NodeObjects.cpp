@@ -295,8 +295,19 @@ void NodeToSceneText(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (!registry)
         return;
     SPtr<ModuleBase> module(registry->CreateLoader(kModuleModelExporter, std::string(), Xml ? "x3d" : "vrml"));
-    if (auto* writer = dynamic_cast<ModelExporterBase*>(module.Get()))
-        info.GetReturnValue().Set(V8String(info.GetIsolate(), writer->ExportToString(node, false)));
+    auto* writer = dynamic_cast<ModelExporterBase*>(module.Get());
+    if (!writer)
+        return;
+    // Written no further than a script string holds: a large scene's text would take gigabytes.
+    v8::Isolate* isolate = info.GetIsolate();
+    std::string text;
+    if (!writer->ExportToString(node, false, static_cast<size_t>(v8::String::kMaxLength), text)) {
+        isolate->ThrowException(v8::Exception::RangeError(
+            V8String(isolate, "The scene text is longer than a script string holds (" +
+                                  std::to_string(v8::String::kMaxLength) + " characters)")));
+        return;
+    }
+    info.GetReturnValue().Set(V8String(isolate, text));
 }
 
 void GetDefName(const v8::FunctionCallbackInfo<v8::Value>& info) {
