@@ -63,6 +63,10 @@ bool ImageLoader::ContentMatches(const std::string& path, const std::string& hin
                                  const void* signature, size_t signatureSize) {
     if (path.empty())
         return CompareNoCase(hint, extension) == 0;
+    // Opening a pipe would wait for its writer.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path), error))
+        return false;
     FILE* file = OpenFileUtf8(path, "rb");
     if (!file)
         return false;

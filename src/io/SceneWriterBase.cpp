@@ -124,13 +124,59 @@ bool SceneWriterBase::Export(const std::string& path, NodeBase* root, bool write
     return written;
 }
 
+namespace {
+
+// Text written into a string of at most a given length: a write past it fails, which ends the stream's
+// writing (a string stream of the library would grow on, and past 2 GB cut the text without a word).
+class BoundedStringBuffer : public std::streambuf {
+public:
+    BoundedStringBuffer(std::string& text, size_t maxBytes) : m_text(text), m_maxBytes(maxBytes) {}
+    bool Overflowed() const { return m_overflowed; }
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override {
+        const size_t bytes = static_cast<size_t>(count);
+        if (m_overflowed || bytes > m_maxBytes - m_text.size()) {
+            m_overflowed = true;
+            return 0;
+        }
+        m_text.append(data, bytes);
+        return count;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const char character = traits_type::to_char_type(c);
+        return xsputn(&character, 1) == 1 ? c : traits_type::eof();
+    }
+
+private:
+    std::string& m_text;
+    size_t m_maxBytes;
+    bool m_overflowed = false;
+};
+
+} // namespace
+
 std::string SceneWriterBase::ExportToString(NodeBase* node, bool writeProtos) {
+    std::string text;
+    ExportToString(node, writeProtos, text.max_size(), text);
+    return text;
+}
+
+bool SceneWriterBase::ExportToString(NodeBase* node, bool writeProtos, size_t maxBytes, std::string& text) {
+    text.clear();
     m_writeProtos = writeProtos;
-    std::ostringstream text;
-    m_out = &text;
+    BoundedStringBuffer buffer(text, maxBytes);
+    std::ostream out(&buffer);
+    m_out = &out;
     _WriteStringScene(node);
     m_out = nullptr;
-    return text.str();
+    if (!buffer.Overflowed())
+        return true;
+    text.clear();
+    text.shrink_to_fit();
+    return false;
 }
 
 const char* SceneWriterBase::FieldTypeName(int typeCode) {

@@ -32,6 +32,7 @@ public:
 
     bool Export(const std::string& path, NodeBase* root, bool writeProtos, bool binary) override;
     std::string ExportToString(NodeBase* node, bool writeProtos) override;
+    bool ExportToString(NodeBase* node, bool writeProtos, size_t maxBytes, std::string& text) override;
 
     // The standard name of a field type code; "SFString" for SFURL, "MFString" for the string, URL and
     // script lists, "unknown field type" for the rest.

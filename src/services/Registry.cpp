@@ -4,6 +4,7 @@
 #include "core/module/ContentHandlerBase.h"
 #include "core/module/InteractorBase.h"
 #include "core/module/PluginBase.h"
+#include "core/module/ResourceFetcher.h"
 #include "core/module/SceneLoaderBase.h"
 #include "core/node/NodeBase.h"
 #include "platform/ScreenMetrics.h"
@@ -196,9 +197,19 @@ bool Registry::ShowMediaFile(const std::string& url, const std::string& baseUrl,
     // A file named as a picture, movie or sound that no reader took is damaged or cut short; a world file
     // that failed has said why already.
     const char* kind = MediaKindOfName(extensionHint.empty() ? url.substr(0, url.find_first_of("?#")) : "." + extensionHint);
-    if (kind)
+    if (kind) {
         LogWarning("'" + UrlForMessages(url) + "' could not be read as a " + kind +
                    ": the file is damaged, cut short or of a form no reader takes");
+        return false;
+    }
+    // A file that came but whose name no reader takes (an address without an extension, whatever its
+    // server called it) was never read: a world needs a name that tells its kind.
+    bool fetched = false;
+    const std::string local = GetResourceFetcher() ? GetResourceFetcher()->GetFile(url, baseUrl, fetched) : url;
+    struct stat info {};
+    if ((fetched || !GetResourceFetcher()) && ::stat(local.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        LogWarning("'" + UrlForMessages(url) + "' was not loaded: its name has no extension that a reader takes "
+                   "(a world needs one such as .wrl, .x3dv or .x3d)");
     return false;
 }
 

@@ -684,4 +684,22 @@ TEST(HostileInputTest, ADeclarationPastTheLastFieldNumberIsRefusedWithItsReason)
     }
 }
 
+// A world at an address without an extension is not read (no reader takes its name), and the log says why;
+// the same world at a name with one loads.
+TEST(HostileInputTest, AWorldAtAnAddressWithoutAnExtensionSaysWhyItWasNotRead) {
+    testsupport::TempHome home;
+    testsupport::LoopbackHttpServer server;
+    const testsupport::LoopbackHttpServer::Response world{
+        200, "#VRML V2.0 utf8\nShape { geometry Box {} }\n", {"Content-Type: model/vrml"}};
+    server.Route("/world", world);
+    server.Route("/world.wrl", world);
+    const worldload::WorldLoadReport bare = worldload::LoadWorld(server.Url("/world"));
+    EXPECT_FALSE(bare.loaded);
+    EXPECT_THAT(bare.Format(), HasSubstr(server.Url("/world") + "' was not loaded: its name has no extension that a "
+                                                                 "reader takes"));
+    const worldload::WorldLoadReport named = worldload::LoadWorld(server.Url("/world.wrl"));
+    EXPECT_TRUE(named.loaded) << named.Format();
+    EXPECT_THAT(named.Format(), Not(HasSubstr("was not loaded")));
+}
+
 } // namespace

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "ScriptTestHost.h"
+#include "script/ecma/ScriptStack.h"
 #include "support/ThreadCpuTime.h"
 
 namespace core {
@@ -38,6 +40,29 @@ TEST(ScriptLimits, NativeStackIsGuardedWhateverTheDepthSetting) {
     ScriptRun run(limits);
     EXPECT_FALSE(run.Load("function f(n) { return f(n + 1) + 1; } f(0);"));
     EXPECT_NE(run.Output().find("Script stopped: function calls nested deeper than"), std::string::npos);
+}
+
+// Runs `body` on the script stack with less of it left than a call needs, as a script run from deeply
+// nested other scripts finds it.
+void WithTheStackNearlyGone(const std::function<void()>& body) {
+    if (ScriptStack::Left() < (size_t(1900) << 10)) {
+        body();
+        return;
+    }
+    volatile char pad[64 << 10];
+    pad[0] = 1;
+    WithTheStackNearlyGone(body);
+    pad[sizeof pad - 1] = pad[0];
+}
+
+// A script that finds the native stack spent before any call of its own says so, not "deeper than 0".
+TEST(ScriptLimits, AStackSpentBeforeTheScriptsFirstCallIsSaidAsSuch) {
+    ScriptRun run;
+    bool loaded = true;
+    ScriptStack::Run([&] { WithTheStackNearlyGone([&] { loaded = run.Load("function f() {} f();"); }); });
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(run.Output().find("Script stopped: no native stack left"), std::string::npos) << run.Output();
+    EXPECT_EQ(run.Output().find("deeper than 0"), std::string::npos) << run.Output();
 }
 
 TEST(ScriptLimits, EndlessLoopsStopAfterTheRunTime) {

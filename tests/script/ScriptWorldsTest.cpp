@@ -217,6 +217,43 @@ TEST(ScriptWorlds, ScriptMakesNodesFromSceneTextAndRoutesThem) {
     EXPECT_THAT(text, HasSubstr("one 2 2 2 true\n"));
 }
 
+// A route that exists already is not made again, through the browser or the scene.
+TEST(ScriptWorlds, ARouteAddedAgainStaysOneRoute) {
+    const worldload::WorldLoadReport report = RunWorld("route_once.wrl", 0.1);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    const std::string text = report.Format();
+    size_t deliveries = 0;
+    for (size_t at = text.find("moved "); at != std::string::npos; at = text.find("moved ", at + 1))
+        ++deliveries;
+    EXPECT_EQ(deliveries, 2u) << text.substr(0, 2000);
+    EXPECT_THAT(text, HasSubstr("moved 1 0 0\nmoved 2 0 0\n"));
+}
+
+// A script file that opens but cannot be read (the process's own memory file refuses reads from its start)
+// is said to be unreadable by either engine, and the world around it loads.
+TEST(ScriptWorlds, AScriptFileThatCannotBeReadSaysSo) {
+    testsupport::TempHome home;
+    const std::string folder = home.Root() + "/";
+    std::ofstream(folder + "own.wrl") << "#VRML V2.0 utf8\nScript { url \"/proc/self/mem\" }\nShape { geometry Box {} }\n";
+    std::ofstream(folder + "v8.x3dv") << "#X3D V3.3 utf8\nPROFILE Immersive\nMETA \"UseV8\" \"true\"\n"
+                                         "Script { url \"/proc/self/mem\" }\nShape { geometry Box {} }\n";
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    for (const char* world : {"own.wrl", "v8.x3dv"}) {
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder + world, options);
+        ASSERT_TRUE(report.loaded) << world << report.Format();
+        EXPECT_THAT(report.Format(), HasSubstr("Script file '/proc/self/mem' could not be read (Input/output error)"))
+            << world;
+        EXPECT_EQ(report.nodesByType.count("Box"), 1u) << world;
+    }
+}
+
+TEST(ScriptWorlds, HostTextsPastTheStringLimitAreRangeErrors) {
+    const worldload::WorldLoadReport report = RunWorld("long_host_texts.wrl", 0.05);
+    ASSERT_TRUE(report.loaded) << report.Format();
+    EXPECT_THAT(report.Format(), HasSubstr("each 8388608\nscene RangeError\nlist RangeError\nafter\n"));
+}
+
 TEST(ScriptWorlds, ScriptFileIsReadBesideTheWorldAfterAMissingOne) {
     const worldload::WorldLoadReport report = RunWorld("script_file.wrl", 0.05);
     ASSERT_TRUE(report.loaded) << report.Format();

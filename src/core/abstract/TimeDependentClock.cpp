@@ -31,6 +31,16 @@ float CurrentFraction(double now, double start, double pausedTotal, double inter
     return now > start ? 1.0f : 0.0f;
 }
 
+// A positive interval long enough that the cycles between the start and now fit a double (a stop that cuts
+// the run lies between them): a shorter one would give fractions of infinity, NaN, so it counts as no
+// interval, as a non-positive one does.
+bool HasFractions(const TimeDependentClock::Input& in) {
+    if (!(in.cycleInterval > 0))
+        return false;
+    const double span = std::fabs(in.now) + std::fabs(in.startTime);
+    return std::isfinite(span / in.cycleInterval);
+}
+
 } // namespace
 
 bool TimeDependentClock::Update(const Input& in, Events& out) {
@@ -40,7 +50,7 @@ bool TimeDependentClock::Update(const Input& in, Events& out) {
             m_finishCycle = false;
         return false;
     }
-    if (!(in.cycleInterval > 0))
+    if (!HasFractions(in))
         return false;
     // The paused seconds belong to one run: a node that is not running starts its next run without them.
     if (!in.isActive)

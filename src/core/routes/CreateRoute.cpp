@@ -5,6 +5,7 @@
 #include "core/names/Namespace.h"
 #include "core/names/NodeIdMap.h"
 #include "core/node/NodeBase.h"
+#include "core/routes/FieldRouteList.h"
 #include "core/routes/Route.h"
 #include "core/routes/RouteDefinition.h"
 
@@ -57,6 +58,17 @@ Route* CreateRouteFromDefinition(const RouteDefinition& definition, const Namesp
     if (!source || !dest)
         return nullptr;
     return CreateRoute(definition.GetSourceIndex(), source, definition.GetDestinationIndex(), dest);
+}
+
+Route* FindRoute(NodeBase* source, uint16_t sourceIndex, NodeBase* destination, uint16_t destinationIndex) {
+    NodeField* sourceField = source->GetField(sourceIndex);
+    FieldRouteList* routes = sourceField ? sourceField->GetRouteList() : nullptr;
+    for (size_t i = 0; routes && i < routes->GetRouteCount(); ++i) {
+        Route* route = routes->GetRoute(i);
+        if (route && route->GetDestinationNode() == destination && route->GetDestinationIndex() == destinationIndex)
+            return route;
+    }
+    return nullptr;
 }
 
 } // namespace core

@@ -124,8 +124,10 @@ bool ImageTexture::LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index
     ResourceFetcher* downloads = browser ? browser->GetResourceFetcher() : nullptr;
     if (!downloads || index >= url.GetValue().size())
         return false;
-    if (index == 0)
+    if (index == 0) {
         m_foundUndecodable = false;
+        m_notRegularFile.clear();
+    }
     bool ready = false;
     bool hasFile = false;
     const std::string path = downloads->RequestFile(url.GetValue()[index], url.GetBaseUrlIndex(), m_requestId,
@@ -143,6 +145,12 @@ bool ImageTexture::LoadImage(bool asynchronous, uint8_t*& pixels, uint32_t index
     // A file that is not there is missing, not damaged.
     if (image.empty() || !std::filesystem::exists(image, missing))
         return false;
+    // A pipe or a device would be read without end, or block the reader's open.
+    if (!std::filesystem::is_regular_file(image, missing)) {
+        if (m_notRegularFile.empty())
+            m_notRegularFile = url.GetValue()[index].url;
+        return false;
+    }
     // Held from here, so a handler of the wrong kind is released too.
     SPtr<ContentHandlerBase> handler(browser->CreateLoader(kModuleImageLoader, image, ""));
     SPtr<ImageLoaderBase> loader(dynamic_cast<ImageLoaderBase*>(handler.Get()));
@@ -171,10 +179,19 @@ bool ImageTexture::FreeImage(uint8_t*& pixels) {
     return true;
 }
 
+bool ImageTexture::ReportNotRegularFile(BrowserContext* browser) const {
+    if (!browser || m_notRegularFile.empty())
+        return false;
+    browser->LogWarning("'" + UrlForMessages(m_notRegularFile) + "' is not a regular file, not reading it");
+    return true;
+}
+
 void ImageTexture::ReportLoadFailure(BrowserContext* browser) {
     if (!browser)
         browser = GetBrowserContext();
     if (!browser || url.GetValue().empty() || url.GetValue().front().url.empty())
+        return;
+    if (ReportNotRegularFile(browser))
         return;
     const std::string first = UrlForMessages(url.GetValue().front().url);
     browser->LogWarning(m_foundUndecodable ? "Cannot load " + first : "Cannot load " + first + ", File not found");

@@ -53,6 +53,8 @@ public:
                    int32_t& width, int32_t& height, int32_t& levels) override;
     bool FreeImage(uint8_t*& pixels) override;
     void ReportLoadFailure(BrowserContext* browser) override;
+    // After a walk over the urls that found a pipe, a device or a folder among them: says so, true.
+    bool ReportNotRegularFile(BrowserContext* browser) const;
 
     ImageTextureRenderFlags* GetRenderCache() const { return m_renderCache.get(); }
     void SetRenderCache(std::unique_ptr<ImageTextureRenderFlags> cache) { m_renderCache = std::move(cache); }
@@ -70,6 +72,8 @@ private:
     // An entry of the last walk over the urls was there but could not be decoded: the decoder has said
     // why, so the failure report does not claim the file was missing.
     bool m_foundUndecodable = false;
+    // The first entry of the list that names a pipe, a device or a folder.
+    std::string m_notRegularFile;
 };
 
 } // namespace core

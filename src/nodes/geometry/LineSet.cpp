@@ -57,7 +57,7 @@ std::optional<std::string> LineSet::Validate() {
     for (int count : counts)
         sum += static_cast<uint64_t>(count);
     if (properties.points < sum)
-        return "There is less Coordinates values than required by the stripCount";
+        return "There is less Coordinates values than required by the vertexCount";
     if (properties.colors > 0 && properties.colors < properties.points)
         return "There is less Color values than Coordinates";
     if (properties.fogDepths > 0 && properties.fogDepths < sum)

@@ -264,7 +264,7 @@ ScriptValue ScriptBrowserObject::CallMethod(ScriptInterpreter& interpreter, int 
             return GetMember(interpreter, code, getter.member);
     // The world shown, whatever scene holds this script.
     if (name == "getWorldURL")
-        return ScriptValue::String(ScriptShownWorldUrl(m_node, m_node));
+        return ScriptInterpreter::HostText(ScriptShownWorldUrl(m_node, m_node));
     // The first argument only; print continues the line, println ends it.
     if (name == "print" || name == "println") {
         if (arguments.Count()) {
@@ -546,7 +546,9 @@ ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const Sc
             reason = "Unknown 'to' node";
         else if (destIndex == kNoFieldIndex)
             reason = "Unknown 'to' field";
-        else if (!CreateRoute(sourceIndex, source, destIndex, destination))
+        // A route that joins the two fields already stays the only one: a second would double every event.
+        else if (!FindRoute(source, sourceIndex, destination, destIndex) &&
+                 !CreateRoute(sourceIndex, source, destIndex, destination))
             reason = "Field types do not match";
         if (reason)
             interpreter.Warning(std::string(reason) + " in AddRoute(" + RouteEndText(source) + ", " + fromField +
@@ -569,15 +571,9 @@ ScriptValue ScriptBrowserObject::_Route(ScriptInterpreter& interpreter, const Sc
         interpreter.Warning("Unknown to field '" + toField + "' in Browser.DeleteRoute");
         return ScriptValue();
     }
-    NodeField* sourceField = source->GetField(sourceIndex);
-    FieldRouteList* routes = sourceField ? sourceField->GetRouteList() : nullptr;
-    for (size_t i = 0; routes && i < routes->GetRouteCount(); ++i) {
-        Route* route = routes->GetRoute(i);
-        if (route && route->GetDestinationNode() == destination && route->GetDestinationIndex() == destIndex) {
-            route->Disconnect();
-            delete route;
-            break;
-        }
+    if (Route* route = FindRoute(source, sourceIndex, destination, destIndex)) {
+        route->Disconnect();
+        delete route;
     }
     return ScriptValue();
 }
@@ -736,7 +732,7 @@ ScriptValue ScriptBrowserObject::_LoadUrlString(const ScriptArguments& arguments
     if (arguments.Count() != 1)
         return ScriptValue::String("ERROR? ScriptBrowser: _LoadURLString(std::vector<ScriptExpression*>& parameterList) - "
                                    "returned nothing");
-    return ScriptValue::String(FetchScriptUrlText(m_node, _UrlText(arguments.Evaluate(0))));
+    return ScriptInterpreter::HostText(FetchScriptUrlText(m_node, _UrlText(arguments.Evaluate(0))));
 }
 
 std::string ScriptUrlTarget(const std::vector<std::string>& parameters, bool exactKey) {

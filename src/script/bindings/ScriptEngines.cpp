@@ -1,8 +1,7 @@
 #include "script/bindings/ScriptEngines.h"
 
-#include <fstream>
+#include <cstdint>
 #include <memory>
-#include <sstream>
 
 #include "core/abstract/ScriptSourceInterface.h"
 #include "core/fields/FieldCodes.h"
@@ -64,16 +63,12 @@ bool ReadV8ScriptText(Registry* registry, const ScriptSource& source, std::strin
     bool ok = false;
     const std::string path = fetcher ? fetcher->GetFile(source.text, SourceBaseUrl(source), ok) : source.text;
     name = ScriptFileName(source, path);
-    std::ifstream file(path, std::ios::binary);
-    if ((fetcher && !ok) || !file) {
+    if (fetcher && !ok) {
         if (registry)
             registry->LogWarning("Could not open file '" + source.text + "'");
         return false;
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    text = content.str();
-    return true;
+    return ECMAScriptLoader::ReadScriptFile(registry, path, name, SIZE_MAX, text);
 }
 
 } // namespace

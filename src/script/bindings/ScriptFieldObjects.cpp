@@ -710,7 +710,7 @@ ScriptValue ScriptElementOf(int fieldType, const ScriptValue& value) {
     case FieldCode::SFDouble:
         return ScriptValue::Double(value.ToDouble());
     case FieldCode::SFString:
-        return ScriptValue::String(value.ToString());
+        return ScriptInterpreter::HostText(value.ToString());
     case FieldCode::SFNode:
         return dynamic_cast<ScriptNodeObject*>(value.GetObject()) ? value : ScriptDefaultElement(fieldType);
     default:
@@ -771,7 +771,7 @@ bool ScriptFieldArray::HasMethod(const std::string& name) const {
 ScriptValue ScriptFieldArray::CallMethod(ScriptInterpreter& interpreter, int code, const std::string& name,
                                          const ScriptArguments& arguments) {
     if (code == ScriptMethod::ToString || name == "toString")
-        return ScriptValue::String(ToString());
+        return ScriptInterpreter::HostText(ToString());
     ScriptHeldValue self(ScriptValue::Object(this));
     ScriptValue placed;
     if (CallScriptVertexTransform(interpreter, *this, name, arguments, placed))

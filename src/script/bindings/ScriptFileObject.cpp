@@ -191,7 +191,7 @@ ScriptValue ScriptFileObject::_ReadString(ScriptInterpreter& interpreter, const 
             m_failed = true;
         }
         bytes.resize(read);
-        return ScriptValue::String(bytes.substr(0, bytes.find('\0')));
+        return ScriptInterpreter::HostText(bytes.substr(0, bytes.find('\0')));
     }
     if (!m_stream)
         return ScriptValue();
@@ -215,7 +215,7 @@ ScriptValue ScriptFileObject::_ReadString(ScriptInterpreter& interpreter, const 
         m_error = ReadError;
         m_failed = true;
     }
-    return ScriptValue::String(std::move(word));
+    return ScriptInterpreter::HostText(std::move(word));
 }
 
 void ScriptFileObject::_WriteString(ScriptInterpreter&, const ScriptArguments& arguments) {

@@ -68,7 +68,7 @@ ScriptValue ToScriptValue(const KelvraResult& result) {
     case KelvraResult::Boolean: return ScriptValue::Boolean(result.boolean);
     case KelvraResult::Integer: return ScriptValue::Integer(static_cast<int64_t>(result.number));
     case KelvraResult::Number: return ScriptValue::Double(result.number);
-    case KelvraResult::String: return ScriptValue::String(result.text);
+    case KelvraResult::String: return ScriptInterpreter::HostText(result.text);
     case KelvraResult::Vector:
         return ScriptValue::Object(new ScriptFieldValue(
             FieldCode::SFVec3f, {result.components[0], result.components[1], result.components[2]}));

@@ -57,7 +57,16 @@ ScriptValue SceneTextOf(NodeBase* node, NodeBase* place, const char* format) {
         return ScriptValue();
     SPtr<ModuleBase> module(registry->CreateLoader(kModuleModelExporter, std::string(), format));
     auto* writer = dynamic_cast<ModelExporterBase*>(module.Get());
-    return writer ? ScriptValue::String(writer->ExportToString(node, false)) : ScriptValue();
+    if (!writer)
+        return ScriptValue();
+    // Written no further than a script could take it: a large scene's text would take gigabytes.
+    ScriptInterpreter* running = ScriptInterpreter::Running();
+    const int64_t limit = running ? running->GetLimits().maxLength : ScriptLimits().maxLength;
+    std::string text;
+    if (!writer->ExportToString(node, false, static_cast<size_t>(limit), text) && running)
+        running->ThrowError("RangeError", "The scene text is longer than " + std::to_string(limit) +
+                                              " bytes, the longest string a script takes");
+    return ScriptValue::String(std::move(text));
 }
 
 constexpr const char* kNodeMethods[] = {"getNodeName",  "getNodeType",   "getFieldDefinitions",
@@ -288,7 +297,7 @@ ScriptValue ScriptNodeObject::CallMethod(ScriptInterpreter& interpreter, int, co
     if (name == "getNodeName")
         return ScriptValue::String(_TypeName());
     if (name == "getDefName")
-        return ScriptValue::String(GetNode()->GetName());
+        return ScriptInterpreter::HostText(GetNode()->GetName());
     if (name == "getBBoxCenter" || name == "getBBoxSize")
         return BoundsOf(*GetNode(), name == "getBBoxCenter");
     if (name == "getNodeType") {

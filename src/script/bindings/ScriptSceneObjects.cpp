@@ -291,7 +291,7 @@ ScriptValue ScriptProtoDeclarationObject::GetMember(ScriptInterpreter& interpret
         ScriptValueList elements;
         if (declaration && declaration->IsExternProto())
             for (const UrlEntry& entry : declaration->GetUrl().GetValue())
-                elements.push_back(ScriptValue::String(entry.url));
+                elements.push_back(ScriptInterpreter::HostText(entry.url));
         return ScriptValue::Object(new ScriptFieldArray(FieldCode::MFString, std::move(elements)));
     }
     interpreter.Warning("ProtoDeclaration does not have a member called " + name);
@@ -479,7 +479,10 @@ ScriptValue ScriptSceneObject::_AddRoute(ScriptInterpreter& interpreter, const S
         interpreter.Warning("Unknown to field '" + toField + "' in Scene.AddRoute");
         return ScriptValue();
     }
-    Route* route = CreateRoute(sourceIndex, source, destinationIndex, destination);
+    // A route that joins the two fields already is answered again: a second one would double every event.
+    Route* route = FindRoute(source, sourceIndex, destination, destinationIndex);
+    if (!route)
+        route = CreateRoute(sourceIndex, source, destinationIndex, destination);
     if (!route) {
         interpreter.Warning("Field types do not match in Scene.AddRoute");
         return ScriptValue();
@@ -582,7 +585,7 @@ ScriptValue ScriptSceneObject::CallMethod(ScriptInterpreter& interpreter, int, c
     }
     if (name == "getMetaData") {
         RootContext* context = scene ? scene->GetRootContext(false) : nullptr;
-        return ScriptValue::String(context ? context->GetFileInfo().GetMetaData(text(0)) : std::string());
+        return ScriptInterpreter::HostText(context ? context->GetFileInfo().GetMetaData(text(0)) : std::string());
     }
     ExportImportList* exports = scene ? scene->GetExportList() : nullptr;
     if (name == "getImportedNode" && !exports && space && space->FindImportedName(text(0)) >= 0)

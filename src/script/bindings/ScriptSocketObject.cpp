@@ -125,7 +125,7 @@ ScriptValue ScriptSocketObject::_ReadString(ScriptInterpreter& interpreter, cons
         const size_t received = _ReceiveOnce(buffer, sizeof buffer);
         if (received == 0)
             m_error = ReadError;
-        return ScriptValue::String(std::string(buffer, received));
+        return ScriptInterpreter::HostText(std::string(buffer, received));
     }
     const int64_t count = arguments.Evaluate(0).ToIndex();
     interpreter.CheckLength(count, "read length");
@@ -134,7 +134,7 @@ ScriptValue ScriptSocketObject::_ReadString(ScriptInterpreter& interpreter, cons
         m_error = ReadError;
         return ScriptValue::String(std::string());
     }
-    return ScriptValue::String(std::move(bytes));
+    return ScriptInterpreter::HostText(std::move(bytes));
 }
 
 ScriptValue ScriptSocketObject::_ReadInteger(const ScriptArguments& arguments) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "script/ecma/OScript.h"
@@ -28,12 +30,13 @@ void ECMAScriptLoader::AddMediaTypes(std::vector<MediaType>& types) {
     types.push_back(type);
 }
 
-int ECMAScriptLoader::LoadFile(const std::string& path, void* program, const std::string& name) {
-    auto* engine = static_cast<OScript*>(program);
+bool ECMAScriptLoader::ReadScriptFile(Registry* registry, const std::string& path, const std::string& name,
+                                      size_t maxBytes, std::string& text) {
+    text.clear();
     auto warn = [&](const std::string& message) {
-        if (m_registry)
-            m_registry->LogWarning(message);
-        return 0;
+        if (registry)
+            registry->LogWarning(message);
+        return false;
     };
     // Only regular files: a device or a pipe named by a url would be read without end.
     struct stat info;
@@ -42,21 +45,37 @@ int ECMAScriptLoader::LoadFile(const std::string& path, void* program, const std
     gzFile file = gzopen(path.c_str(), "rb");
     if (!file)
         return warn("Could not open file '" + name + "'");
-    std::string text;
     char buffer[8192];
     for (;;) {
-        int count = gzread(file, buffer, sizeof buffer);
-        if (count <= 0)
+        const int count = gzread(file, buffer, sizeof buffer);
+        if (count < 0) {
+            // A file that opens but cannot be read (a damaged compressed one, or one of the kernel's that
+            // refuses plain reads) is no script at all, not an empty one.
+            int code = Z_OK;
+            const char* words = gzerror(file, &code);
+            const std::string reason = code == Z_ERRNO ? std::strerror(errno) : words ? words : "";
+            gzclose(file);
+            text.clear();
+            return warn("Script file '" + name + "' could not be read (" + reason + ")");
+        }
+        if (count == 0)
             break;
         // The cap holds for the unpacked text: a small compressed file may unpack without end.
-        if (text.size() + static_cast<size_t>(count) > kMaxScriptBytes) {
+        if (text.size() + static_cast<size_t>(count) > maxBytes) {
             gzclose(file);
-            return warn("Script file '" + name + "' is larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+            text.clear();
+            return warn("Script file '" + name + "' is larger than " + std::to_string(maxBytes) + " bytes");
         }
         text.append(buffer, static_cast<size_t>(count));
     }
     gzclose(file);
-    if (!engine)
+    return true;
+}
+
+int ECMAScriptLoader::LoadFile(const std::string& path, void* program, const std::string& name) {
+    auto* engine = static_cast<OScript*>(program);
+    std::string text;
+    if (!ReadScriptFile(m_registry, path, name, kMaxScriptBytes, text) || !engine)
         return 0;
     engine->SetStartLine(1);
     return engine->Load(text, "", name) ? 1 : 0;

@@ -25,6 +25,10 @@ public:
     int LoadFile(const std::string& path, void* program) override { return LoadFile(path, program, path); }
     // The same, with messages naming the file by `name` (the address a downloaded copy came from).
     int LoadFile(const std::string& path, void* program, const std::string& name);
+    // The whole text of a script file, plain or gzip, of at most maxBytes unpacked; false, with the reason
+    // logged, when the file is no regular file, cannot be opened or read, or is longer.
+    static bool ReadScriptFile(Registry* registry, const std::string& path, const std::string& name,
+                               size_t maxBytes, std::string& text);
     // False when the text does not parse (nothing of it runs then).
     bool LoadString(const std::string& source, void* program, int startLine, const std::string& nodeName,
                     const std::string& location) override;

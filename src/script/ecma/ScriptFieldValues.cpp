@@ -13,6 +13,7 @@
 #include "core/fields/SFDouble.h"
 #include "core/fields/SFURL.h"
 #include "script/bindings/ScriptFieldObjects.h"
+#include "script/ecma/ScriptInterpreter.h"
 #include "script/ecma/ScriptObjects.h"
 
 namespace core {
@@ -64,12 +65,12 @@ ScriptValue ScriptOfInt32(int32_t v) {
 }
 
 ScriptValue ScriptOfText(const std::string& v) {
-    return ScriptValue::String(v);
+    return ScriptInterpreter::HostText(v);
 }
 
 // URLs read as their texts.
 ScriptValue ScriptOfUrl(const UrlEntry& v) {
-    return ScriptValue::String(v.url);
+    return ScriptInterpreter::HostText(v.url);
 }
 
 template <class Field, class Convert>
@@ -101,7 +102,7 @@ ScriptValue FieldToScriptValue(const NodeField& field, NodeBase* scriptNode) {
     case FieldCode::SFInt32:
         return ScriptValue::Integer(static_cast<const SF<int32_t>&>(field).GetValue());
     case FieldCode::SFString:
-        return ScriptValue::String(static_cast<const SF<std::string>&>(field).GetValue());
+        return ScriptInterpreter::HostText(static_cast<const SF<std::string>&>(field).GetValue());
     case FieldCode::MFFloat:
         return ScriptArrayOfField<MF<float>>(field, ScriptOfFloat);
     case FieldCode::MFTime:

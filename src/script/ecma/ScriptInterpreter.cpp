@@ -1,5 +1,7 @@
 #include "script/ecma/ScriptInterpreter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -312,9 +314,13 @@ ScriptValue ScriptInterpreter::Invoke(const ScriptFunction& function, ScriptValu
     if (m_callDepth >= m_limits.maxCallDepth)
         throw ScriptAbort{"Script stopped: function calls nested deeper than " + std::to_string(m_limits.maxCallDepth)};
     // What a call costs on the native stack differs by build and by function: measure what is left.
+    // Scripts that run other scripts (through the scenes they make) share the stack: one may find it spent
+    // before a call of its own.
     if (ScriptStack::Left() < kScriptStackReserve)
-        throw ScriptAbort{"Script stopped: function calls nested deeper than " + std::to_string(m_callDepth) +
-                          " (no native stack left)"};
+        throw ScriptAbort{m_callDepth > 0 ? "Script stopped: function calls nested deeper than " +
+                                                std::to_string(m_callDepth) + " (no native stack left)"
+                                          : std::string("Script stopped: no native stack left, the scripts that "
+                                                        "run this one are nested too deep")};
     Tick();
     // Most functions have few locals: keep them on the native stack.
     constexpr size_t kInlineLocals = 8;
@@ -473,6 +479,12 @@ void ScriptInterpreter::_CheckClock() {
 void ScriptInterpreter::CheckLength(int64_t length, const char* what) {
     if (length < 0 || length > m_limits.maxLength)
         ThrowError("RangeError", std::string("Invalid ") + what + " " + std::to_string(length));
+}
+
+ScriptValue ScriptInterpreter::HostText(std::string text) {
+    if (ScriptInterpreter* running = Running())
+        running->CheckLength(static_cast<int64_t>(std::min<size_t>(text.size(), INT64_MAX)), "string length");
+    return ScriptValue::String(std::move(text));
 }
 
 void ScriptInterpreter::ThrowError(const std::string& name, const std::string& message) {

@@ -134,6 +134,9 @@ public:
     const ScriptValue& GetGlobalObject() const { return m_globalObject; }
     // Refuses lengths a script may not reach (negative or beyond the limit).
     void CheckLength(int64_t length, const char* what);
+    // A text the host hands the running script: one longer than the script's string limit throws a
+    // RangeError in it instead.
+    static ScriptValue HostText(std::string text);
     // --- Operators and access, shared by the tree ---
     ScriptValue BinaryOperation(int kind, const ScriptValue& left, const ScriptValue& right);
     bool LooseEquals(const ScriptValue& left, const ScriptValue& right);

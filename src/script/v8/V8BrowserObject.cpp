@@ -9,6 +9,7 @@
 #include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/routes/CreateRoute.h"
 #include "core/routes/Route.h"
 #include "core/scene/RootNode.h"
 #include "script/bindings/ScriptBrowserObjects.h"

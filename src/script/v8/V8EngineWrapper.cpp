@@ -18,6 +18,7 @@
 #include "core/scene/RootNode.h"
 #include "script/v8/V8BlockPool.h"
 #include "script/v8/V8ElementViews.h"
+#include "script/v8/V8FieldObjects.h"
 #include "script/v8/V8HostObjects.h"
 #include "script/v8/V8NodeObjects.h"
 #include "script/v8/V8Runtime.h"
@@ -135,11 +136,6 @@ bool MayHoldNodes(const V8ObjectRecord& record) {
         return true;
     const int type = value->field ? value->field->GetType() : FieldCode::NoType;
     return type == FieldCode::SFNode || type == FieldCode::MFNode;
-}
-
-v8::Local<v8::String> V8Text(v8::Isolate* isolate, const std::string& text) {
-    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
-        .ToLocalChecked();
 }
 
 std::string FormatSeconds(double seconds) {
@@ -517,7 +513,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     // Host objects that forward to the language's own operations take them from here, so a script that
     // replaces Reflect or one of its functions changes none of them.
     v8::Local<v8::Value> reflect;
-    if (globalObject->Get(context, V8Text(m_isolate, "Reflect")).ToLocal(&reflect) && reflect->IsObject())
+    if (globalObject->Get(context, V8String(m_isolate, "Reflect")).ToLocal(&reflect) && reflect->IsObject())
         m_reflect.Reset(m_isolate, reflect.As<v8::Object>()->Clone());
     for (const ScriptEngineField& declaration : fields) {
         const int typeCode = declaration.value ? declaration.value->GetType() : declaration.typeCode;
@@ -537,7 +533,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
         variable->value->scriptFieldName = declaration.name;
         variable->value->access = declaration.access;
         if (globalObject
-                ->SetAccessor(context, V8Text(m_isolate, declaration.name), &V8EngineWrapper::_GetFieldVariable,
+                ->SetAccessor(context, V8String(m_isolate, declaration.name), &V8EngineWrapper::_GetFieldVariable,
                               &V8EngineWrapper::_SetFieldVariable, v8::External::New(m_isolate, variable.get()))
                 .IsNothing())
             continue;
@@ -550,10 +546,8 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     V8RunGuard guard(m_isolate, m_limits.maxRunSeconds);
     v8::Local<v8::String> text;
     v8::Local<v8::Script> script;
-    bool ok = v8::String::NewFromUtf8(m_isolate, source.data(), v8::NewStringType::kNormal,
-                                      static_cast<int>(source.size()))
-                  .ToLocal(&text) &&
-              v8::Script::Compile(context, text).ToLocal(&script);
+    text = V8String(m_isolate, source);
+    bool ok = !tryCatch.HasCaught() && v8::Script::Compile(context, text).ToLocal(&script);
     if (ok) {
         v8::Local<v8::Value> result;
         ok = script->Run(context).ToLocal(&result);
@@ -568,7 +562,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     for (const auto& [name, variable] : m_fields) {
         v8::Local<v8::Value> value;
         if (variable->access == AccessCode::InputOutput &&
-            globalObject->Get(context, V8Text(m_isolate, name)).ToLocal(&value) && value->IsFunction()) {
+            globalObject->Get(context, V8String(m_isolate, name)).ToLocal(&value) && value->IsFunction()) {
             _ReportFunctionOverField(name);
             return false;
         }
@@ -719,7 +713,7 @@ bool V8EngineWrapper::_Call(const std::string& functionName, const NodeField* va
     v8::Context::Scope contextScope(context);
     m_topLevel = false;
     v8::Local<v8::Value> function;
-    if (!context->Global()->Get(context, V8Text(m_isolate, functionName)).ToLocal(&function) ||
+    if (!context->Global()->Get(context, V8String(m_isolate, functionName)).ToLocal(&function) ||
         !function->IsFunction())
         return false;
     v8::Local<v8::Value> arguments[2];

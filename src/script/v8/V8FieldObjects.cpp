@@ -100,11 +100,11 @@ std::string Utf8(v8::Isolate* isolate, v8::Local<v8::Value> value) {
 }
 
 void Throw(v8::Isolate* isolate, const char* text) {
-    isolate->ThrowException(v8::String::NewFromUtf8(isolate, text).ToLocalChecked());
+    isolate->ThrowException(V8String(isolate, text));
 }
 
 void ThrowRange(v8::Isolate* isolate, const char* text) {
-    isolate->ThrowException(v8::Exception::RangeError(v8::String::NewFromUtf8(isolate, text).ToLocalChecked()));
+    isolate->ThrowException(v8::Exception::RangeError(V8String(isolate, text)));
 }
 
 V8ClassData& ClassDataOf(const v8::Local<v8::Value>& data) {
@@ -177,7 +177,7 @@ void FieldGetName(const v8::FunctionCallbackInfo<v8::Value>& info) {
     }
     if (name.empty())
         return;
-    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), name.c_str()).ToLocalChecked());
+    info.GetReturnValue().Set(V8String(info.GetIsolate(), name));
 }
 
 void FieldGetType(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -252,9 +252,7 @@ void ValueToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
         default: return;
         }
     }
-    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), text.data(), v8::NewStringType::kNormal,
-                                                      static_cast<int>(text.size()))
-                                  .ToLocalChecked());
+    info.GetReturnValue().Set(V8String(info.GetIsolate(), text));
 }
 
 void InstallValueClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
@@ -298,7 +296,7 @@ v8::Local<v8::FunctionTemplate> NewFieldClass(V8EngineWrapper& engine, v8::Local
     data = v8::External::New(isolate, classData);
     v8::Local<v8::FunctionTemplate> classTemplate = v8::FunctionTemplate::New(isolate, constructor, data);
     classTemplate->Inherit(base);
-    classTemplate->SetClassName(v8::String::NewFromUtf8(isolate, name).ToLocalChecked());
+    classTemplate->SetClassName(V8String(isolate, name));
     classTemplate->InstanceTemplate()->SetInternalFieldCount(1);
     return classTemplate;
 }
@@ -314,9 +312,20 @@ void CopyFieldValue(NodeField& target, const NodeField& source) {
         target.Assign(source, nullptr);
 }
 
-v8::Local<v8::String> V8String(v8::Isolate* isolate, const std::string& text) {
-    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
-        .ToLocalChecked();
+v8::Local<v8::String> V8String(v8::Isolate* isolate, std::string_view text) {
+    v8::Local<v8::String> string;
+    // A length past the limit, or one that does not fit an int, would end the process in V8.
+    if (text.size() <= static_cast<size_t>(v8::String::kMaxLength) &&
+        v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+            .ToLocal(&string))
+        return string;
+    const std::string message = "A text of " + std::to_string(text.size()) +
+                                " bytes is longer than a script string holds (" +
+                                std::to_string(v8::String::kMaxLength) + " characters)";
+    isolate->ThrowException(v8::Exception::RangeError(
+        v8::String::NewFromUtf8(isolate, message.data(), v8::NewStringType::kNormal, static_cast<int>(message.size()))
+            .ToLocalChecked()));
+    return v8::String::Empty(isolate);
 }
 
 std::string V8TextOf(v8::Isolate* isolate, v8::Local<v8::Value> value) {
@@ -387,15 +396,12 @@ v8::Local<v8::Value> FieldToV8(V8EngineWrapper& engine, const std::shared_ptr<V8
     case FieldCode::SFDouble: return v8::Number::New(isolate, static_cast<SFDouble&>(field).GetValue());
     case FieldCode::SFInt32: return v8::Integer::New(isolate, static_cast<SF<int>&>(field).GetValue());
     case FieldCode::SFString: {
-        const std::string& text = static_cast<SF<std::string>&>(field).GetValue();
-        return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
-            .ToLocalChecked();
+        return V8String(isolate, static_cast<SF<std::string>&>(field).GetValue());
     }
     case FieldCode::SFURL: {
         std::string text;
         CopyUrlToString(field, text);
-        return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
-            .ToLocalChecked();
+        return V8String(isolate, text);
     }
     case FieldCode::SFNode:
         return NodeToV8(engine, static_cast<SFGenericNode&>(field).GetNode());

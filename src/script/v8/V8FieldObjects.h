@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -198,8 +199,9 @@ bool CopyListPlaces(NodeField& target, const NodeField& source, uint64_t first, 
 // them into the target's scope, copying nodes that have no name there).
 void CopyFieldValue(NodeField& target, const NodeField& source);
 
-// A script string of the UTF-8 text.
-v8::Local<v8::String> V8String(v8::Isolate* isolate, const std::string& text);
+// A script string of the UTF-8 text. A text longer than a script string holds throws a RangeError in the
+// script instead, and the empty string stands for it meanwhile.
+v8::Local<v8::String> V8String(v8::Isolate* isolate, std::string_view text);
 // The script value's string form, as UTF-8.
 std::string V8TextOf(v8::Isolate* isolate, v8::Local<v8::Value> value);
 

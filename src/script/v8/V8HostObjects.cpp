@@ -2,6 +2,7 @@
 
 #include "script/v8/V8BrowserObject.h"
 #include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8FieldObjects.h"
 #include "script/v8/V8SceneObjects.h"
 
 namespace core {
@@ -60,7 +61,7 @@ void InstallHostObjects(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> g
 
     v8::Local<v8::ObjectTemplate> constants = v8::ObjectTemplate::New(isolate);
     for (const ConstantEntry& entry : kX3DConstants)
-        constants->SetAccessor(v8::String::NewFromUtf8(isolate, entry.name).ToLocalChecked(), &ConstantMember, nullptr,
+        constants->SetAccessor(V8String(isolate, entry.name), &ConstantMember, nullptr,
                                v8::Integer::New(isolate, entry.value));
     engine.SetLazyGlobal(global, "X3DConstants", constants);
 }

@@ -146,9 +146,7 @@ void ImageToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (!image)
         return;
     const std::string text = V8ImageText(*image);
-    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), text.data(), v8::NewStringType::kNormal,
-                                                      static_cast<int>(text.size()))
-                                  .ToLocalChecked());
+    info.GetReturnValue().Set(V8String(info.GetIsolate(), text));
 }
 
 } // namespace
@@ -179,7 +177,7 @@ void InstallImageClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> gl
     v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
     const char* members[] = {"width", "height", "comp", "array"};
     for (int i = 0; i < 4; ++i)
-        instance->SetAccessor(v8::String::NewFromUtf8(isolate, members[i]).ToLocalChecked(), &GetImageMember,
+        instance->SetAccessor(V8String(isolate, members[i]), &GetImageMember,
                               &SetImageMember, v8::Int32::New(isolate, i));
     SetMethod(isolate, classTemplate->PrototypeTemplate(), "toString", &ImageToString, data);
     engine.SetClassTemplate(FieldCode::SFImage, classTemplate);

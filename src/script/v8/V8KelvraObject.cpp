@@ -9,6 +9,7 @@
 #include "core/math/Vec3.h"
 #include "script/bindings/KelvraServices.h"
 #include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8FieldObjects.h"
 #include "script/v8/V8NodeObjects.h"
 
 namespace core {
@@ -81,9 +82,7 @@ v8::Local<v8::Value> ResultToV8(V8EngineWrapper& engine, const KelvraResult& res
         return v8::Number::New(isolate, result.number);
     case KelvraResult::Number: return v8::Number::New(isolate, result.number);
     case KelvraResult::String:
-        return v8::String::NewFromUtf8(isolate, result.text.data(), v8::NewStringType::kNormal,
-                                       static_cast<int>(result.text.size()))
-            .FromMaybe(v8::String::Empty(isolate));
+        return V8String(isolate, result.text);
     case KelvraResult::Vector: {
         const float* c = result.components;
         return FieldCopyToV8(engine, SF<Vec3<float>>(Vec3<float>(c[0], c[1], c[2])), AccessCode::InitializeOnly);
@@ -132,7 +131,7 @@ void InstallKelvraObject(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
     for (size_t i = 0; i < count; ++i)
         prototype->Set(isolate, names[i],
                        v8::FunctionTemplate::New(isolate, &CallKelvraMethod,
-                                                 v8::String::NewFromUtf8(isolate, names[i]).ToLocalChecked()));
+                                                 V8String(isolate, names[i])));
     engine.SetLazyGlobal(global, "Kelvra", classTemplate->InstanceTemplate());
 }
 

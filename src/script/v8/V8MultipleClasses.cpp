@@ -18,6 +18,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "script/v8/V8ElementViews.h"
 #include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8FieldObjects.h"
 #include "script/v8/V8FieldSupport.h"
 #include "script/v8/V8ImageObject.h"
 #include "script/v8/V8NodeObjects.h"
@@ -474,9 +475,7 @@ void MultipleToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
     V8ClassData& data = ClassDataOf(info.Data());
     NodeField* field = MultipleFieldOf(V8EngineWrapper::RecordOf(info.This()));
     const std::string text = MultipleText(field, data.typeCode);
-    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), text.data(), v8::NewStringType::kNormal,
-                                                      static_cast<int>(text.size()))
-                                  .ToLocalChecked());
+    info.GetReturnValue().Set(V8String(info.GetIsolate(), text));
 }
 
 void InstallMultipleClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> global,
@@ -519,14 +518,10 @@ v8::Local<v8::Value> ElementToV8(V8EngineWrapper& engine, const std::shared_ptr<
     case FieldCode::MFDouble: return v8::Number::New(isolate, static_cast<MFDouble&>(field).GetValue()[i]);
     case FieldCode::MFInt32: return v8::Integer::New(isolate, static_cast<MF<int>&>(field).GetValue()[i]);
     case FieldCode::MFString: {
-        const std::string& text = static_cast<MFString&>(field).GetValue()[i];
-        return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
-            .ToLocalChecked();
+        return V8String(isolate, static_cast<MFString&>(field).GetValue()[i]);
     }
     case FieldCode::MFURL: {
-        const std::string& text = static_cast<MFURL&>(field).GetValue()[i].url;
-        return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
-            .ToLocalChecked();
+        return V8String(isolate, static_cast<MFURL&>(field).GetValue()[i].url);
     }
     default: break;
     }

@@ -31,14 +31,9 @@ namespace core {
 
 namespace {
 
-v8::Local<v8::String> Text(v8::Isolate* isolate, const std::string& text) {
-    return v8::String::NewFromUtf8(isolate, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
-        .ToLocalChecked();
-}
-
 // The host's errors reach scripts as plain texts, not as Error objects.
 void ThrowText(v8::Isolate* isolate, const std::string& text) {
-    isolate->ThrowException(Text(isolate, text));
+    isolate->ThrowException(V8String(isolate, text));
 }
 
 // The node's field named as the script names it: the field itself, or its "set_" or "_changed" form.
@@ -280,7 +275,7 @@ void NodeToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
     const NodeData* data = node->GetNodeData();
     std::string text = node->GetName().empty() ? std::string() : "#DEF " + node->GetName() + "\n";
     text += (data ? data->GetName() : std::string()) + "{}";
-    info.GetReturnValue().Set(Text(info.GetIsolate(), text));
+    info.GetReturnValue().Set(V8String(info.GetIsolate(), text));
 }
 
 // The node's type ("Transform"); the DEF name is getDefName's.
@@ -288,7 +283,7 @@ void GetNodeName(const v8::FunctionCallbackInfo<v8::Value>& info) {
     NodeBase* node = NodeOfReceiver(info.This());
     const NodeData* data = node ? node->GetNodeData() : nullptr;
     if (data)
-        info.GetReturnValue().Set(Text(info.GetIsolate(), data->GetName()));
+        info.GetReturnValue().Set(V8String(info.GetIsolate(), data->GetName()));
 }
 
 // The node written by the browser's scene writer for the format ("vrml" or "x3d"); undefined without a
@@ -300,13 +295,24 @@ void NodeToSceneText(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (!registry)
         return;
     SPtr<ModuleBase> module(registry->CreateLoader(kModuleModelExporter, std::string(), Xml ? "x3d" : "vrml"));
-    if (auto* writer = dynamic_cast<ModelExporterBase*>(module.Get()))
-        info.GetReturnValue().Set(Text(info.GetIsolate(), writer->ExportToString(node, false)));
+    auto* writer = dynamic_cast<ModelExporterBase*>(module.Get());
+    if (!writer)
+        return;
+    // Written no further than a script string holds: a large scene's text would take gigabytes.
+    v8::Isolate* isolate = info.GetIsolate();
+    std::string text;
+    if (!writer->ExportToString(node, false, static_cast<size_t>(v8::String::kMaxLength), text)) {
+        isolate->ThrowException(v8::Exception::RangeError(
+            V8String(isolate, "The scene text is longer than a script string holds (" +
+                                  std::to_string(v8::String::kMaxLength) + " characters)")));
+        return;
+    }
+    info.GetReturnValue().Set(V8String(isolate, text));
 }
 
 void GetDefName(const v8::FunctionCallbackInfo<v8::Value>& info) {
     if (NodeBase* node = NodeOfReceiver(info.This()))
-        info.GetReturnValue().Set(Text(info.GetIsolate(), node->GetName()));
+        info.GetReturnValue().Set(V8String(info.GetIsolate(), node->GetName()));
 }
 
 // The node's abstract type codes, in the node's own order.

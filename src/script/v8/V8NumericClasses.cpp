@@ -10,6 +10,7 @@
 #include "core/math/Rotation4.h"
 #include "core/math/Vec3.h"
 #include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8FieldObjects.h"
 #include "script/v8/V8FieldSupport.h"
 #include "script/v8/V8MatrixMethods.h"
 
@@ -234,7 +235,7 @@ void NumericToString(const v8::FunctionCallbackInfo<v8::Value>& info) {
     // No value to write (the prototype, a field gone): no text either.
     if (text.empty())
         return;
-    info.GetReturnValue().Set(v8::String::NewFromUtf8(info.GetIsolate(), text.c_str()).ToLocalChecked());
+    info.GetReturnValue().Set(V8String(info.GetIsolate(), text));
 }
 
 // What a method takes as its first argument.
@@ -529,7 +530,7 @@ void InstallNumericClass(V8EngineWrapper& engine, v8::Local<v8::ObjectTemplate> 
     v8::Local<v8::FunctionTemplate> classTemplate = NewFieldClass(engine, base, entry.code, entry.name, &ConstructNumeric, data);
     v8::Local<v8::ObjectTemplate> instance = classTemplate->InstanceTemplate();
     for (int i = 0; i < 4 && entry.members[i]; ++i)
-        instance->SetAccessor(v8::String::NewFromUtf8(isolate, entry.members[i]).ToLocalChecked(), &GetMember,
+        instance->SetAccessor(V8String(isolate, entry.members[i]), &GetMember,
                               &SetMember, v8::Int32::New(isolate, i));
     instance->SetHandler(v8::IndexedPropertyHandlerConfiguration(&GetNumericIndex, &SetNumericIndex));
     v8::Local<v8::ObjectTemplate> prototype = classTemplate->PrototypeTemplate();

@@ -614,17 +614,6 @@ v8::Local<v8::Value> SupportedComponentsToV8(V8EngineWrapper& engine) {
     return ComponentsToV8(engine, GetSupportedComponents());
 }
 
-Route* FindRoute(NodeBase* source, uint16_t sourceIndex, NodeBase* destination, uint16_t destinationIndex) {
-    NodeField* sourceField = source->GetField(sourceIndex);
-    FieldRouteList* routes = sourceField ? sourceField->GetRouteList() : nullptr;
-    for (size_t i = 0; routes && i < routes->GetRouteCount(); ++i) {
-        Route* route = routes->GetRoute(i);
-        if (route && route->GetDestinationNode() == destination && route->GetDestinationIndex() == destinationIndex)
-            return route;
-    }
-    return nullptr;
-}
-
 bool RouteEndsFromScript(const v8::FunctionCallbackInfo<v8::Value>& info, V8EngineWrapper& engine,
                          const RouteWarnings& warnings, RouteEnds& ends) {
     if (info.Length() != 4) {

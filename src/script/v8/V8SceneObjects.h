@@ -56,8 +56,6 @@ v8::Local<v8::Value> FieldDefinitionsToV8(V8EngineWrapper& engine, const NodeDat
 v8::Local<v8::Value> SupportedProfilesToV8(V8EngineWrapper& engine);
 v8::Local<v8::Value> SupportedComponentsToV8(V8EngineWrapper& engine);
 
-// The first route from the source node's field to the destination node's field; null for none.
-Route* FindRoute(NodeBase* source, uint16_t sourceIndex, NodeBase* destination, uint16_t destinationIndex);
 
 // The two ends a script's call (fromNode, fromField, toNode, toField) names: output and input fields, by
 // their own names or their "_changed" and "set_" forms.

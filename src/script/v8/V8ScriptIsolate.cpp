@@ -8,6 +8,7 @@
 #include "script/ecma/ScriptStack.h"
 #include "script/v8/ArrayBufferAllocator.h"
 #include "script/v8/V8EngineWrapper.h"
+#include "script/v8/V8FieldObjects.h"
 #include "script/v8/V8HostObjects.h"
 #include "script/v8/V8KelvraObject.h"
 #include "script/v8/V8Runtime.h"
@@ -184,9 +185,7 @@ void V8ScriptIsolate::SetLazyGlobal(v8::Local<v8::ObjectTemplate>, const char* n
 void V8ScriptIsolate::InstallLazyGlobals(v8::Local<v8::Context> context, v8::Local<v8::Object> global) {
     for (size_t i = 0; i < m_lazyGlobals.size(); ++i) {
         const std::string& name = m_lazyGlobals[i].name;
-        v8::Local<v8::String> key =
-            v8::String::NewFromUtf8(m_isolate, name.data(), v8::NewStringType::kNormal, static_cast<int>(name.size()))
-                .ToLocalChecked();
+        v8::Local<v8::String> key = V8String(m_isolate, name);
         if (global->SetLazyDataProperty(context, key, &V8ScriptIsolate::_LazyGlobal,
                                         v8::Integer::New(m_isolate, static_cast<int>(i)))
                 .IsNothing())

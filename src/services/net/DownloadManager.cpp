@@ -578,7 +578,10 @@ void DownloadManager::LogUnavailable(const std::string& url, int status, const C
     case DownloadStop::None:
         break;
     }
-    registry_->LogContent(shown + " unavailable. Status " + std::to_string(status));
+    // A status of success does not tell what went wrong.
+    const bool success = status >= 200 && status <= 299;
+    registry_->LogContent(shown + " unavailable. Status " + std::to_string(status) +
+                          (success && !limits.failure.empty() ? ": " + limits.failure : std::string()));
 }
 
 std::string DownloadManager::Download(const std::string& url, DownloadProgressFunction progress, int32_t id,

@@ -142,6 +142,8 @@ struct Transfer {
     int requestId = 0;
     void* userData = nullptr;
     const std::atomic<bool>* cancel = nullptr;
+    // What libcurl says of a failed transfer.
+    char errorText[CURL_ERROR_SIZE] = {};
     // Sink for the body.
     std::string* body = nullptr;
     size_t bodyLimit = 0;
@@ -242,6 +244,7 @@ CURL* OpenTransfer(const std::string& url, const std::string& userAgent, int tim
     if (!userAgent.empty())
         setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
     setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    setopt(curl, CURLOPT_ERRORBUFFER, transfer.errorText);
     setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
     setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
@@ -257,7 +260,7 @@ CURL* OpenTransfer(const std::string& url, const std::string& userAgent, int tim
 }
 
 // Why a download failed, as the person who asked for the file is told.
-std::string DownloadFailureText(DownloadStop stop, CURLcode result, int code, int stallMs) {
+std::string DownloadFailureText(DownloadStop stop, CURLcode result, int code, int stallMs, const char* curlText) {
     switch (stop) {
     case DownloadStop::Stalled:
         return "no answer in " + std::to_string(stallMs / 1000) + " s";
@@ -278,6 +281,11 @@ std::string DownloadFailureText(DownloadStop stop, CURLcode result, int code, in
         return "the host was not found";
     case CURLE_OPERATION_TIMEDOUT:
         return "no answer in " + std::to_string(stallMs / 1000) + " s";
+    // libcurl refuses a header line longer than it holds as if memory had run out.
+    case CURLE_OUT_OF_MEMORY:
+        if (code != 0)
+            return "a header line of the answer is longer than a download takes";
+        break;
     default:
         break;
     }
@@ -285,8 +293,11 @@ std::string DownloadFailureText(DownloadStop stop, CURLcode result, int code, in
         return "not found (status 404)";
     if (code != 0 && (code < 200 || code > 299))
         return "the server answered with status " + std::to_string(code);
+    if (result == CURLE_WEIRD_SERVER_REPLY || (result == CURLE_RECV_ERROR && code != 0))
+        return std::string("the server's answer is malformed") + (*curlText ? std::string(": ") + curlText : "");
     if (result != CURLE_OK)
-        return "the transfer failed (error " + std::to_string(static_cast<int>(result)) + ")";
+        return "the transfer failed (error " + std::to_string(static_cast<int>(result)) +
+               (*curlText ? std::string(": ") + curlText : "") + ")";
     return "the file could not be stored";
 }
 
@@ -523,7 +534,8 @@ std::string DownloadUrlToCacheFile(const std::string& url, DownloadProgressFunct
     unlink(temp.c_str());
     if (!(cancel != nullptr && cancel->load()))
         limit.failure =
-            DownloadFailureText(limit.stop, result, code, limit.stallMs > 0 ? limit.stallMs : kCacheStallMs);
+            DownloadFailureText(limit.stop, result, code, limit.stallMs > 0 ? limit.stallMs : kCacheStallMs,
+                                transfer.errorText);
     return std::string();
 }
 

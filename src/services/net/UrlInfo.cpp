@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string_view>
 #include <strings.h>
 #include <utility>
 
@@ -97,24 +98,25 @@ std::string LocalNameFromFileUrl(const std::string& rest) {
     return firstKept > 0 ? "/" + stripped : stripped;
 }
 
-void FoldPath(std::string path, std::vector<std::string>& segments, std::string& fileName) {
+void FoldPath(const std::string& path, std::vector<std::string>& segments, std::string& fileName) {
+    size_t at = 0;
     for (;;) {
-        if (!path.empty() && IsSeparator(path[0]))
-            path.erase(0, 1);
-        size_t sep = path.find_first_of("/\\");
+        if (at < path.size() && IsSeparator(path[at]))
+            ++at;
+        const size_t sep = path.find_first_of("/\\", at);
         if (sep == std::string::npos)
             break;
-        std::string segment = path.substr(0, sep);
-        path.erase(0, sep);
+        const std::string_view segment(path.data() + at, sep - at);
+        at = sep;
         if (segment.empty() || segment == ".")
             continue;
         if (segment == ".." && !segments.empty() && segments.back() != "..") {
             segments.pop_back();
             continue;
         }
-        segments.push_back(segment);
+        segments.emplace_back(segment);
     }
-    fileName = path;
+    fileName = path.substr(at);
 }
 
 std::string Join(const std::vector<std::string>& segments) {

@@ -27,8 +27,16 @@ std::string LibraryPath(const std::string& soname) {
 
 LibraryFunctions::LibraryFunctions(const std::string& soname) : m_soname(LibraryPath(soname)) {
     m_handle = LoadDynamicLibrary(m_soname);
-    if (!m_handle)
-        m_error = m_soname + " could not be loaded (" + GetDynamicLibraryError() + ")";
+    if (m_handle)
+        return;
+    const std::string reason = GetDynamicLibraryError();
+    // The loader says it could not map the library's segments when the process may take no more memory:
+    // that is no missing or broken install.
+    if (reason.find("failed to map segment") != std::string::npos ||
+        reason.find("Cannot allocate memory") != std::string::npos)
+        m_error = m_soname + " could not be loaded: the process has run out of memory (" + reason + ")";
+    else
+        m_error = m_soname + " could not be loaded (" + reason + ")";
 }
 
 void* LibraryFunctions::Find(const char* name) {

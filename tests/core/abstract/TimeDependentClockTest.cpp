@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,35 @@ TEST(TimeDependentClock, ZeroIntervalSendsNothingAndKeepsTheFinishFlag) {
     n.in.cycleInterval = 2;
     EXPECT_TRUE(n.Run(5).empty());
     EXPECT_FALSE(n.clock.GetFinishCycle());
+}
+
+// An interval so short that the cycles since the start do not fit a double has no fraction: it is passed
+// over as a non-positive one is, where a fraction would come out NaN. A short one that fits runs.
+TEST(TimeDependentClock, IntervalsTooShortForTheClockSendNothing) {
+    const double now = 1.7e9;
+    const struct {
+        double interval;
+        bool loop;
+        double stop;
+        bool runs;
+    } cases[] = {
+        {1e-300, true, 0, false}, {1e-300, false, 0, false}, {1e-300, true, now + 1, false},
+        {1e-300, false, now - 1, false}, {4e-300, true, 0, false}, {1e-9, true, 0, true},
+    };
+    for (const auto& c : cases) {
+        Node n;
+        n.in.loop = c.loop;
+        n.in.cycleInterval = c.interval;
+        n.in.startTime = 0;
+        n.in.stopTime = c.stop;
+        size_t events = 0;
+        for (int frame = 0; frame < 3; ++frame)
+            for (const auto& [output, value] : n.Run(now + frame)) {
+                ++events;
+                EXPECT_FALSE(std::isnan(value)) << c.interval;
+            }
+        EXPECT_EQ(events > 0, c.runs) << c.interval << " loop " << c.loop << " stop " << c.stop;
+    }
 }
 
 // A node told to finish its cycle ends at the cycle boundary it just crossed, a point on its own time line.

@@ -82,13 +82,13 @@ TEST(PointLineSetsTest, ValidationNamesTheFirstShortfall) {
              f.Points(3);
              f.Ints("vertexCount").GetValue() = {2, 2};
          },
-         "There is less Coordinates values than required by the stripCount"},
+         "There is less Coordinates values than required by the vertexCount"},
         {"LineSet", "sum beyond 32 bits",
          [](LineFixture& f) {
              f.Points(7);
              f.Ints("vertexCount").GetValue() = {INT_MAX, INT_MAX, 4};
          },
-         "There is less Coordinates values than required by the stripCount"},
+         "There is less Coordinates values than required by the vertexCount"},
         {"LineSet", "empty colour node",
          [](LineFixture& f) {
              f.Points(4);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -254,6 +255,15 @@ TEST_F(HostileWorldsTest, ImageWithMorePixelsThanTheLargestTexture) {
     std::ofstream(folder / "image.wrl") << "#VRML V2.0 utf8\nShape { appearance Appearance { texture ImageTexture "
                                            "{ url \"bomb.png\" } } geometry Box {} }\n";
     Expect(folder / "image.wrl", {}, 0, "has 20000 x 20000 pixels, more than the largest texture (");
+}
+
+// A texture named by a pipe is refused without opening it, which would wait for a writer; the box beside it
+// is drawn.
+TEST_F(HostileWorldsTest, ImageTextureNamingAPipe) {
+    ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    std::ofstream(folder / "pipe.wrl") << "#VRML V2.0 utf8\nShape { appearance Appearance { texture ImageTexture "
+                                          "{ url \"pipe.png\" } } geometry Box {} }\nShape { geometry Box {} }\n";
+    Expect(folder / "pipe.wrl", {}, 0, "pipe.png' is not a regular file, not reading it");
 }
 
 // A few bytes naming an 8000 x 8000 picture: a GIF canvas around no picture data, which the decoder made and

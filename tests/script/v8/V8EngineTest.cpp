@@ -243,6 +243,25 @@ TEST_F(V8EngineTest, ArgumentObjectsOutliveTheirCall) {
 
 // A runaway script is stopped from outside, and an isolate that fills its heap is ended; the process and the
 // other engines go on.
+// A text of the host longer than a script string holds is a RangeError in the script, which goes on, not an
+// end of the process. (Every text the host hands a script is made by one function; a list's element is the
+// cheapest way to hand it one this long.)
+TEST_F(V8EngineTest, TextsLongerThanAScriptStringHoldsAreScriptErrors) {
+    MFString list;
+    list.GetValue().push_back(std::string(size_t(1) << 29, 'x'));
+    list.GetValue().push_back("short");
+    SPtr<OScriptBase> engine =
+        Engine("function initialize() {\n"
+               "  try { print('read', list[0].length); } catch (e) { print('element', e.name); }\n"
+               "  print('after', list[1], list.length); }\n",
+               {{"list", AccessCode::InitializeOnly, &list}});
+    ASSERT_TRUE(engine);
+    list.GetValue().clear();
+    list.GetValue().shrink_to_fit();
+    EXPECT_TRUE(engine->Initialize());
+    EXPECT_EQ(Log(), "element RangeError\nafter short 2\n");
+}
+
 TEST_F(V8EngineTest, RunawayAndGreedyScriptsAreStopped) {
     V8ScriptLimits limits;
     limits.maxRunSeconds = 0.2;

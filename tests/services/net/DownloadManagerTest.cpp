@@ -142,6 +142,36 @@ TEST_F(DownloadManagerTest, SameResourceSharesOneRequest) {
     EXPECT_EQ(total, 9);
 }
 
+// Answers that begin with a success status and then break the protocol say what was wrong with them.
+TEST_F(DownloadManagerTest, MalformedAnswersSayWhatWasWrong) {
+    testsupport::LoopbackHttpServer::Response endless{200, "#VRML V2.0 utf8\n", {}, 0, false, false};
+    for (int i = 0; i < 40000; ++i)
+        endless.headers.push_back("X-Filler-" + std::to_string(i) + ": 0123456789");
+    testsupport::LoopbackHttpServer::Response longLine{200, "#VRML V2.0 utf8\n", {"X-Long: " + std::string(200 << 10, 'a')}, 0,
+                                          false, false};
+    testsupport::LoopbackHttpServer::Response negative{200, "#VRML V2.0 utf8\n", {"Content-Length: -5"}, 0, false, true};
+    server.Route("/endless.wrl", endless);
+    server.Route("/long.wrl", longLine);
+    server.Route("/negative.wrl", negative);
+    DownloadManager manager(&registry);
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"/endless.wrl", "the server's answer is malformed: Too large response headers"},
+        {"/long.wrl", "a header line of the answer is longer than a download takes"},
+        {"/negative.wrl", "the server's answer is malformed: Invalid Content-Length"},
+    };
+    for (const auto& c : cases) {
+        bool ok = true;
+        EXPECT_EQ(manager.GetFile(server.Url(c.path), "", ok), "") << c.path;
+        EXPECT_FALSE(ok) << c.path;
+        const std::string log = registry.TakeLogText();
+        EXPECT_NE(log.find(server.Url(c.path) + " unavailable. Status 200: " + c.reason), std::string::npos)
+            << log.substr(0, 2000);
+    }
+}
+
 TEST_F(DownloadManagerTest, BlockingFetchesAndTheirFailures) {
     server.Route("/w/world.wrl", {200, "#VRML V2.0 utf8\n", {}, 0, false, false});
     DownloadManager manager(&registry);

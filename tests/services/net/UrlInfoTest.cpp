@@ -1,6 +1,7 @@
 #include "services/net/UrlInfo.h"
 
 #include "services/support/TempHome.h"
+#include "support/GrowthRatio.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -221,3 +222,15 @@ TEST(UrlInfoTest, ExistsForLocalFiles) {
 }
 
 } // namespace
+
+// A path of many segments takes time in proportion to them, its folding of "." and ".." included.
+TEST(UrlInfoTest, PathsOfManySegmentsParseInProportion) {
+    const auto parse = [](int segments) {
+        std::string text = "http://h/";
+        for (int i = 0; i < segments; ++i)
+            text += i % 4 == 3 ? "../" : i % 4 == 2 ? "./" : "a/";
+        const UrlInfo url(text + "f.wrl", "");
+        EXPECT_EQ(url.GetFileName(), "f.wrl");
+    };
+    EXPECT_LT(growthtest::GrowthRatio(parse, 20000, 160000), 20);
+}

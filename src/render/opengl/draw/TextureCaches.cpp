@@ -266,7 +266,7 @@ void ImageTextureRenderCacheOpenGL::Update(OpenGLRenderEngine& engine) {
     }
     reload = 0;
     // The texture's own message names the first entry as written, found or damaged alike.
-    if (browser && !entries.front().url.empty())
+    if (browser && !entries.front().url.empty() && !m_node->ReportNotRegularFile(browser))
         browser->LogWarning("Cannot load " + UrlForMessages(entries.front().url));
 }
 
