@@ -31,6 +31,21 @@ GtkWidget* SmallIcon(const std::string& iconName) {
     return image;
 }
 
+// No button keeps the keyboard and no text stays selected when the window comes up or to the front again,
+// so a key pressed in it presses no button.
+void LetGoOfKeyboard(UiTextWindow::State& state) {
+    gtk_window_set_focus(GTK_WINDOW(state.window), nullptr);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(state.view));
+    GtkTextIter caret;
+    gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+    gtk_text_buffer_select_range(buffer, &caret, &caret);
+}
+
+gboolean OnTextWindowFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+    LetGoOfKeyboard(*static_cast<UiTextWindow::State*>(data));
+    return FALSE;
+}
+
 gboolean OnTextWindowDelete(GtkWidget* widget, GdkEvent*, gpointer) {
     gtk_widget_hide(widget);
     return TRUE;
@@ -88,6 +103,7 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title,
     gtk_container_add(GTK_CONTAINER(scroller), state.view);
     gtk_box_pack_start(GTK_BOX(box), scroller, TRUE, TRUE, 0);
     gtk_widget_show_all(box);
+    g_signal_connect_after(state.window, "focus-in-event", G_CALLBACK(OnTextWindowFocusIn), &state);
     return window;
 }
 
@@ -97,6 +113,7 @@ void UiTextWindow::Show(void* parent) {
         CentreOverOwnersView(m_state->window);
     }
     gtk_widget_show(m_state->window);
+    LetGoOfKeyboard(*m_state);
 }
 
 void UiTextWindow::SetMinimumSize(int width, int height) {
