@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,37 @@ TEST(UiTextWindow, NoButtonHoldsTheKeyboardWhenTheWindowComesUp) {
     gdk_event_free(activation);
     EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(toplevel)), nullptr);
     EXPECT_FALSE(gtk_text_buffer_get_has_selection(buffer));
+    window->Hide();
+}
+
+// Hidden and shown again, the window comes back at its first size, as a new window would.
+TEST(UiTextWindow, ShownAgainItHasItsFirstSize) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no X display";
+    auto window = platform::UiTextWindow::Create("Console", {"edit-copy"}, [](int) {});
+    ASSERT_TRUE(window);
+    auto* toplevel = GTK_WINDOW(window->GetNativeWindow());
+    // The size the window has once the display has answered, or after two seconds (a negative width: at once).
+    const auto sizeAfter = [toplevel](int wantedWidth) {
+        int width = 0, height = 0;
+        for (int i = 0; i < 200; ++i) {
+            while (gtk_events_pending())
+                gtk_main_iteration();
+            gtk_window_get_size(toplevel, &width, &height);
+            if (wantedWidth < 0 || width == wantedWidth)
+                break;
+            g_usleep(10000);
+        }
+        return std::make_pair(width, height);
+    };
+    window->Show(nullptr);
+    const auto first = sizeAfter(-1);
+    gtk_window_resize(toplevel, first.first + 200, first.second + 100);
+    ASSERT_EQ(sizeAfter(first.first + 200).first, first.first + 200);
+    window->Hide();
+    window->Show(nullptr);
+    EXPECT_EQ(sizeAfter(first.first), first);
     window->Hide();
 }
 

@@ -18,6 +18,9 @@ struct UiTextWindow::State {
 
 namespace {
 
+constexpr int kTextWindowWidth = 600;
+constexpr int kTextWindowHeight = 400;
+
 void OnTextButton(GtkButton* button, gpointer data) {
     auto* state = static_cast<UiTextWindow::State*>(data);
     if (state->clicked)
@@ -77,7 +80,7 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title,
     state.clicked = std::move(clicked);
     state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(state.window), 600, 400);
+    gtk_window_set_default_size(GTK_WINDOW(state.window), kTextWindowWidth, kTextWindowHeight);
     g_signal_connect(state.window, "delete-event", G_CALLBACK(OnTextWindowDelete), nullptr);
     g_signal_connect(state.window, "key-press-event", G_CALLBACK(OnTextWindowKey), nullptr);
 
@@ -108,6 +111,9 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title,
 }
 
 void UiTextWindow::Show(void* parent) {
+    // Each showing starts as a new window does, at its first size, whatever size the last one was given.
+    if (!gtk_widget_get_visible(m_state->window))
+        gtk_window_resize(GTK_WINDOW(m_state->window), kTextWindowWidth, kTextWindowHeight);
     if (parent) {
         gtk_window_set_transient_for(GTK_WINDOW(m_state->window), GTK_WINDOW(parent));
         CentreOverOwnersView(m_state->window);
