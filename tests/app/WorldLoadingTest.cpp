@@ -332,6 +332,9 @@ TEST(Console, ThreeIconButtonsSitAboveTheText) {
     }
     ASSERT_EQ(buttons.size(), 3u);
     ASSERT_NE(text, nullptr);
+    GList* pictures = gtk_window_get_icon_list(GTK_WINDOW(window));
+    EXPECT_NE(pictures, nullptr) << "the console has the program's small icon";
+    g_list_free(pictures);
     const auto icon = [](GtkWidget* button) {
         GtkWidget* image = gtk_button_get_image(GTK_BUTTON(button));
         const gchar* name = nullptr;

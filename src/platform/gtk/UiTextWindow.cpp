@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/ProgramIcon.h"
 #include "platform/gtk/UiFrame.h"
 
 namespace platform {
@@ -80,6 +81,7 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title,
     state.clicked = std::move(clicked);
     state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
+    SetProgramIcon(state.window);
     gtk_window_set_default_size(GTK_WINDOW(state.window), kTextWindowWidth, kTextWindowHeight);
     g_signal_connect(state.window, "delete-event", G_CALLBACK(OnTextWindowDelete), nullptr);
     g_signal_connect(state.window, "key-press-event", G_CALLBACK(OnTextWindowKey), nullptr);
