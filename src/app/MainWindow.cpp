@@ -307,10 +307,10 @@ void MainWindow::SetFrameTimer(int milliseconds, bool on) {
     (void)on;
     // Our own loop paces the frames of the stand-alone window; an embedded view is paced by its host's
     // timer, which takes the new period in place of the old.
-    if (m_frame || milliseconds <= 0)
+    if (m_frame)
         return;
     if (PluginBase* host = m_registry->GetPlugin())
-        host->SetWindowTimer(kFrameTimerId, static_cast<uint32_t>(milliseconds));
+        host->SetWindowTimer(kFrameTimerId, FrameTimerMilliseconds(milliseconds));
 }
 
 void MainWindow::ProcessUIRequests() {

@@ -172,8 +172,10 @@ intptr_t MainWindow::HandleRenderMessage(uint32_t message, uintptr_t wParam, int
     if (!m_frame) {
         switch (message) {
         case kMsgCreate:
-            if (WindowManager* windows = m_registry->GetWindowManager())
-                return static_cast<intptr_t>(windows->GetMinimumFramePeriod() * 1000.0f);
+            if (WindowManager* windows = m_registry->GetWindowManager()) {
+                const int period = static_cast<int>(windows->GetMinimumFramePeriod() * 1000.0f);
+                return static_cast<intptr_t>(FrameTimerMilliseconds(period));
+            }
             return 0;
         case kMsgSize:
             Resize(static_cast<int>(static_cast<uint32_t>(lParam) & 0xFFFF),

@@ -216,7 +216,7 @@ void MainWindow::AskOpenLocation() {
     std::string text = OpenLocationDefault(platform::GetClipboardText());
     if (platform::AskText(m_frame ? m_frame->GetNativeWindow() : nullptr, "Open Location",
                           "Enter an Internet URL to Open:", text, kOpenLocationMaxLength, "Open",
-                          kOpenLocationMinimumWidth, kOpenLocationMaximumWidth))
+                          kOpenLocationMinimumWidth, kOpenLocationMaximumWidth, true))
         OpenLocation(text);
 }
 

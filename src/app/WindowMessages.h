@@ -33,6 +33,13 @@ inline constexpr uint32_t kMsgDropFiles = 0x0233;
 // The render window's frame timer.
 inline constexpr uint32_t kFrameTimerId = 1;
 
+// The frame timer's period for a frame period in whole milliseconds. One that truncates to 0 (more than
+// 1000 frames a second) runs the timer every millisecond: a period of 0 would stop the host's timer, and the
+// embedded view would get no more frames.
+inline uint32_t FrameTimerMilliseconds(int milliseconds) {
+    return milliseconds < 1 ? 1u : static_cast<uint32_t>(milliseconds);
+}
+
 // Virtual-key codes the shortcut table names.
 inline constexpr int kKeyReturn = 0x0D;
 inline constexpr int kKeyEscape = 0x1B;

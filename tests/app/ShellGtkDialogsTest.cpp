@@ -269,7 +269,8 @@ std::pair<int, int> ResizedTo(GtkWindow* window, int width, int height) {
     return size;
 }
 
-// Open Location can be made wider, up to 1000 pixels, or narrower, but never taller or shorter.
+// Open Location, with the program's small icon, can be made wider, up to 1000 pixels, or narrower, but never
+// taller or shorter.
 TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
     if (!apptest::HasDisplay())
         GTEST_SKIP() << "no X display";
@@ -277,9 +278,12 @@ TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
     ASSERT_TRUE(p.Open());
     std::string prompt;
     int maxLength = 0;
-    bool hasOpen = false;
+    bool hasOpen = false, hasIcon = false;
     std::pair<int, int> shown, wide, narrow;
     DialogResponder responder("Open Location", [&](GtkDialog* dialog) {
+        GList* icons = gtk_window_get_icon_list(GTK_WINDOW(dialog));
+        hasIcon = icons != nullptr;
+        g_list_free(icons);
         gtk_window_get_size(GTK_WINDOW(dialog), &shown.first, &shown.second);
         wide = ResizedTo(GTK_WINDOW(dialog), 2000, shown.second + 200);
         narrow = ResizedTo(GTK_WINDOW(dialog), 50, 20);
@@ -298,6 +302,7 @@ TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
     EXPECT_EQ(prompt, "Enter an Internet URL to Open:");
     EXPECT_EQ(maxLength, 254);
     EXPECT_TRUE(hasOpen);
+    EXPECT_TRUE(hasIcon) << "the dialog has the program's small icon";
     EXPECT_EQ(wide, std::make_pair(1000, shown.second));
     EXPECT_EQ(narrow.second, shown.second);
     EXPECT_GE(narrow.first, 100);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "app/AppTestSupport.h"
 #include "app/ConsoleWindow.h"
@@ -141,6 +142,36 @@ TEST(FrameLoop, FrameRateSettingIsAtLeastOneFramePerSecond) {
         manager->ApplyMaxFrameRateSetting();
         EXPECT_EQ(manager->GetMaxFrameRate(), c.rate) << c.setting;
         EXPECT_FLOAT_EQ(manager->GetMinimumFramePeriod(), 1.0f / static_cast<float>(c.rate));
+    }
+}
+
+// An embedded view is paced by its host's timer: the period it asks for at its window's creation and after
+// a new frame rate is the frame period in whole milliseconds, and never 0, which would stop the timer.
+TEST(FrameLoop, TheHostsFrameTimerTakesThePeriodOfTheFrameRate) {
+    struct TimerHost : core::PluginBase {
+        explicit TimerHost(std::vector<uint32_t>& periods) : periods(periods) {}
+        bool SetWindowTimer(uint32_t id, uint32_t milliseconds) override {
+            if (id == core::ui::kFrameTimerId)
+                periods.push_back(milliseconds);
+            return true;
+        }
+        std::vector<uint32_t>& periods;
+    };
+    Started s;
+    std::vector<uint32_t> periods;
+    s.registry->SetPlugin(new TimerHost(periods));
+    core::WindowManager* manager = s.registry->GetWindowManager();
+    struct Case {
+        int rate;
+        uint32_t period;
+    };
+    for (const Case c : {Case{25, 40}, Case{70, 14}, Case{1000, 1}, Case{2000, 1}, Case{5000, 1}}) {
+        periods.clear();
+        s.registry->SetSetting("config/interface/maxFPS", c.rate);
+        manager->ApplyMaxFrameRateSetting();
+        EXPECT_EQ(periods, std::vector<uint32_t>{c.period}) << c.rate;
+        EXPECT_EQ(s.app->WindowProc(0, core::ui::kMsgCreate, 0, 0, nullptr), static_cast<intptr_t>(c.period))
+            << c.rate;
     }
 }
 
@@ -301,6 +332,9 @@ TEST(Console, ThreeIconButtonsSitAboveTheText) {
     }
     ASSERT_EQ(buttons.size(), 3u);
     ASSERT_NE(text, nullptr);
+    GList* pictures = gtk_window_get_icon_list(GTK_WINDOW(window));
+    EXPECT_NE(pictures, nullptr) << "the console has the program's small icon";
+    g_list_free(pictures);
     const auto icon = [](GtkWidget* button) {
         GtkWidget* image = gtk_button_get_image(GTK_BUTTON(button));
         const gchar* name = nullptr;

@@ -244,10 +244,12 @@ void RunListCustomizeDialog(void* parent, const std::string& title, const std::s
 }
 
 bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text,
-             int maxLength, const std::string& acceptLabel, int minimumWidth, int maximumWidth) {
+             int maxLength, const std::string& acceptLabel, int minimumWidth, int maximumWidth, bool programIcon) {
     if (!InitializeUi())
         return false;
     GtkWidget* dialog = NewDialog(parent, title, true, acceptLabel.c_str());
+    if (programIcon)
+        SetProgramIcon(dialog);
     GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
     gtk_container_set_border_width(GTK_CONTAINER(area), 8);
     GtkWidget* label = gtk_label_new(prompt.c_str());

@@ -10,9 +10,11 @@ namespace platform {
 
 // A one-line text entry, pre-filled with `text` and limited to `maxLength` characters; false when cancelled.
 // With a maximum width the user can make the dialog as wide as that and as narrow as the minimum width (or
-// its buttons' row, when that is wider), the entry following, but never taller or shorter.
+// its buttons' row, when that is wider), the entry following, but never taller or shorter. `programIcon` gives
+// the dialog the program's icon.
 bool AskText(void* parent, const std::string& title, const std::string& prompt, std::string& text,
-             int maxLength, const std::string& acceptLabel = "_OK", int minimumWidth = 0, int maximumWidth = 0);
+             int maxLength, const std::string& acceptLabel = "_OK", int minimumWidth = 0, int maximumWidth = 0,
+             bool programIcon = false);
 // A read-only, selectable text (system information); Escape does not close it.
 void ShowTextDialog(void* parent, const std::string& title, const std::string& text);
 // World Information: the world's title, its info text and its file name, each under its label ("Title:",

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/ProgramIcon.h"
 #include "platform/gtk/UiFrame.h"
 
 namespace platform {
@@ -18,6 +19,9 @@ struct UiTextWindow::State {
 
 namespace {
 
+constexpr int kTextWindowWidth = 600;
+constexpr int kTextWindowHeight = 400;
+
 void OnTextButton(GtkButton* button, gpointer data) {
     auto* state = static_cast<UiTextWindow::State*>(data);
     if (state->clicked)
@@ -29,6 +33,21 @@ GtkWidget* SmallIcon(const std::string& iconName) {
     GtkWidget* image = gtk_image_new_from_icon_name(iconName.c_str(), GTK_ICON_SIZE_MENU);
     gtk_image_set_pixel_size(GTK_IMAGE(image), 16);
     return image;
+}
+
+// No button keeps the keyboard and no text stays selected when the window comes up or to the front again,
+// so a key pressed in it presses no button.
+void LetGoOfKeyboard(UiTextWindow::State& state) {
+    gtk_window_set_focus(GTK_WINDOW(state.window), nullptr);
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(state.view));
+    GtkTextIter caret;
+    gtk_text_buffer_get_iter_at_mark(buffer, &caret, gtk_text_buffer_get_insert(buffer));
+    gtk_text_buffer_select_range(buffer, &caret, &caret);
+}
+
+gboolean OnTextWindowFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+    LetGoOfKeyboard(*static_cast<UiTextWindow::State*>(data));
+    return FALSE;
 }
 
 gboolean OnTextWindowDelete(GtkWidget* widget, GdkEvent*, gpointer) {
@@ -62,7 +81,8 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title,
     state.clicked = std::move(clicked);
     state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(state.window), 600, 400);
+    SetProgramIcon(state.window);
+    gtk_window_set_default_size(GTK_WINDOW(state.window), kTextWindowWidth, kTextWindowHeight);
     g_signal_connect(state.window, "delete-event", G_CALLBACK(OnTextWindowDelete), nullptr);
     g_signal_connect(state.window, "key-press-event", G_CALLBACK(OnTextWindowKey), nullptr);
 
@@ -88,15 +108,20 @@ std::unique_ptr<UiTextWindow> UiTextWindow::Create(const std::string& title,
     gtk_container_add(GTK_CONTAINER(scroller), state.view);
     gtk_box_pack_start(GTK_BOX(box), scroller, TRUE, TRUE, 0);
     gtk_widget_show_all(box);
+    g_signal_connect_after(state.window, "focus-in-event", G_CALLBACK(OnTextWindowFocusIn), &state);
     return window;
 }
 
 void UiTextWindow::Show(void* parent) {
+    // Each showing starts as a new window does, at its first size, whatever size the last one was given.
+    if (!gtk_widget_get_visible(m_state->window))
+        gtk_window_resize(GTK_WINDOW(m_state->window), kTextWindowWidth, kTextWindowHeight);
     if (parent) {
         gtk_window_set_transient_for(GTK_WINDOW(m_state->window), GTK_WINDOW(parent));
         CentreOverOwnersView(m_state->window);
     }
     gtk_widget_show(m_state->window);
+    LetGoOfKeyboard(*m_state);
 }
 
 void UiTextWindow::SetMinimumSize(int width, int height) {

@@ -21,6 +21,7 @@ public:
                                                 std::function<void(int button)> clicked);
 
     // Shown centred over the parent frame's 3D view (kept on its screen); Alt+Enter in the window hides it again.
+    // Shown or brought to the front, it gives the keyboard to none of its controls and drops the text selection.
     void Show(void* parent);
     void Hide();
     bool IsVisible() const;
