@@ -462,6 +462,15 @@ void OpenGLDrawState::TurnFogRange() {
     glFogf(GL_FOG_END, -end);
 }
 
+void OpenGLDrawState::RestoreFogDistance() {
+    if (!GLEW_NV_fog_distance)
+        return;
+    // ApplyFog loads every mode but GL_EXP for the signed depth.
+    GLint mode = 0;
+    glGetIntegerv(GL_FOG_MODE, &mode);
+    glFogi(GL_FOG_DISTANCE_MODE_NV, mode == GL_EXP ? GL_EYE_PLANE_ABSOLUTE_NV : GL_EYE_PLANE);
+}
+
 void OpenGLDrawState::DisableFog() {
     glDisable(GL_FOG);
 }

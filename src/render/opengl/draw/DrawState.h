@@ -123,6 +123,9 @@ public:
     void DisableFog();
     // Fog from the geometry's fog coordinates instead of the eye depth, or back; called in pairs.
     void UseFogCoordinates(bool on);
+    // After glPopAttrib of the fog: the GL restores the fog's mode and range but not the distance they
+    // were loaded for.
+    static void RestoreFogDistance();
 
 private:
     // What a face of the GL holds; invalid until set here or after ForgetMaterials.

@@ -71,6 +71,12 @@ TEST_F(GroundFogPixelTest, AGroundReachingBehindTheViewerFadesFromClearNearToFog
          GroundWorld(grey("LINEAR"), "LocalFog { color 0 0.8 0 visibilityRange 30 }"),
          {0, 204, 0},
          linear},
+        // The shapes are a scope of their own, drawn after a scope whose fog is of another kind.
+        {"the layer's fog after a scope's OGLEXP LocalFog",
+         GroundWorld(grey("LINEAR") + "\nGroup { children [ LocalFog { visibilityRange 30 fogType \"OGLEXP\" } ] }",
+                     "PointLight { global FALSE on FALSE }"),
+         {204, 204, 204},
+         linear},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
