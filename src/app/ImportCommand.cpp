@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,20 +137,36 @@ bool ReadNumber(const std::string& path, long& value) {
 
 } // namespace
 
-std::string FindTerminalEmulator() {
+namespace {
+
+// The program a converter's first argument names, found as the shell in the terminal would find it: a name
+// with a slash as it stands, any other in the folders of PATH. Empty when there is no such program.
+std::string FindProgram(const std::string& name) {
+    const auto runnable = [](const std::string& candidate) {
+        struct stat info {};
+        return access(candidate.c_str(), X_OK) == 0 && stat(candidate.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    };
+    if (name.find('/') != std::string::npos)
+        return runnable(name) ? name : std::string();
     const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "";
+    std::string_view rest = path ? path : "/bin:/usr/bin";
     while (!rest.empty()) {
         const size_t colon = rest.find(':');
         const std::string_view folder = rest.substr(0, colon);
         rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         if (folder.empty())
             continue;
-        const std::string candidate = std::string(folder) + "/x-terminal-emulator";
-        if (access(candidate.c_str(), X_OK) == 0)
+        const std::string candidate = std::string(folder) + "/" + name;
+        if (runnable(candidate))
             return candidate;
     }
     return {};
+}
+
+} // namespace
+
+std::string FindTerminalEmulator() {
+    return std::getenv("PATH") ? FindProgram("x-terminal-emulator") : std::string();
 }
 
 ConverterProcess::~ConverterProcess() {
@@ -171,6 +188,10 @@ int ConverterProcess::Start(const std::vector<std::string>& arguments, const std
 
 int ConverterProcess::StartInTerminal(const std::vector<std::string>& arguments,
                                       const std::string& terminal) {
+    // A converter that is not there cannot be started, as without a terminal, instead of a window that
+    // shows "not found" for a moment.
+    if (FindProgram(arguments.front()).empty())
+        return ENOENT;
     std::error_code failed;
     std::string folder = (std::filesystem::temp_directory_path(failed) / "kelvra-convert-XXXXXX").string();
     if (failed || !mkdtemp(folder.data()))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -331,6 +332,14 @@ TEST(ImportCommand, AConverterRunsInATerminalWindowOfItsOwnWhenOneIsInstalled) {
         EXPECT_FALSE(slow.IsRunning());
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         EXPECT_FALSE(fs::exists(late)) << "the converter was stopped";
+
+        // A converter that is not there cannot be started, as without a terminal.
+        for (const char* program : {"/nonexistent/converter", "kelvra-no-such-converter", "/tmp"}) {
+            SCOPED_TRACE(program);
+            core::ConverterProcess missing;
+            EXPECT_EQ(missing.Start({program, "x"}, terminal), ENOENT);
+            EXPECT_FALSE(missing.IsRunning());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/abstract/FogInterface.h"
@@ -414,26 +415,60 @@ void OpenGLDrawState::ApplyFog(FogInterface& fog) {
         break;
     }
     glFogfv(GL_FOG_COLOR, parameters.color.data());
+    m_fogTurnedAhead = false;
+    if (m_fogDistanceAheadHolds > 0)
+        TurnFogRange();
 }
 
 void OpenGLDrawState::UseFogCoordinates(bool on) {
     glFogi(GL_FOG_COORDINATE_SOURCE, on ? GL_FOG_COORDINATE : GL_FRAGMENT_DEPTH);
+    HoldFogDistanceAhead(on);
+}
+
+void OpenGLDrawState::SetProgram(uint32_t program) {
+    if ((program != 0) != (m_program != 0))
+        HoldFogDistanceAhead(program != 0);
+    m_program = program;
+}
+
+void OpenGLDrawState::HoldFogDistanceAhead(bool on) {
+    m_fogDistanceAheadHolds = std::max(m_fogDistanceAheadHolds + (on ? 1 : -1), 0);
+    if ((m_fogDistanceAheadHolds > 0) != m_fogTurnedAhead)
+        TurnFogRange();
+}
+
+// Fog coordinates are distances ahead, and a program computes its own fog coordinate from the fog state
+// as the nodes give it: for them the signed eye depth goes back to the absolute depth and the range
+// loaded negated for it turns round, and back afterwards.
+void OpenGLDrawState::TurnFogRange() {
     if (!GLEW_NV_fog_distance)
         return;
+    const bool ahead = !m_fogTurnedAhead;
     GLint distance = 0;
-    GLint mode = 0;
     glGetIntegerv(GL_FOG_DISTANCE_MODE_NV, &distance);
-    glGetIntegerv(GL_FOG_MODE, &mode);
-    if (distance != GL_EYE_PLANE || mode != GL_LINEAR)
+    if (distance != (ahead ? GL_EYE_PLANE : GL_EYE_PLANE_ABSOLUTE_NV))
         return;
-    // Fog coordinates are distances ahead: the range loaded for the signed depth turns round for them and
-    // back after them.
+    m_fogTurnedAhead = ahead;
+    glFogi(GL_FOG_DISTANCE_MODE_NV, ahead ? GL_EYE_PLANE_ABSOLUTE_NV : GL_EYE_PLANE);
+    GLint mode = 0;
+    glGetIntegerv(GL_FOG_MODE, &mode);
+    if (mode != GL_LINEAR)
+        return;
     GLfloat start = 0.0f;
     GLfloat end = 0.0f;
     glGetFloatv(GL_FOG_START, &start);
     glGetFloatv(GL_FOG_END, &end);
     glFogf(GL_FOG_START, -start);
     glFogf(GL_FOG_END, -end);
+}
+
+void OpenGLDrawState::RestoreFogDistance() {
+    if (!GLEW_NV_fog_distance)
+        return;
+    // ApplyFog loads every mode but GL_EXP for the signed depth.
+    GLint mode = 0;
+    glGetIntegerv(GL_FOG_MODE, &mode);
+    glFogi(GL_FOG_DISTANCE_MODE_NV, mode == GL_EXP ? GL_EYE_PLANE_ABSOLUTE_NV : GL_EYE_PLANE);
 }
 
 void OpenGLDrawState::DisableFog() {

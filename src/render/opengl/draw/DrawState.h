@@ -69,7 +69,7 @@ public:
     Appearance& GetAppearance() { return m_appearance; }
     const Appearance& GetAppearance() const { return m_appearance; }
     // The program the shape's shader bound; 0 for none.
-    void SetProgram(uint32_t program) { m_program = program; }
+    void SetProgram(uint32_t program);
     uint32_t GetProgram() const { return m_program; }
     // While on, every shape is drawn with this opacity (shadow pass).
     void SetAlphaOverride(bool on, float alpha) {
@@ -123,6 +123,9 @@ public:
     void DisableFog();
     // Fog from the geometry's fog coordinates instead of the eye depth, or back; called in pairs.
     void UseFogCoordinates(bool on);
+    // After glPopAttrib of the fog: the GL restores the fog's mode and range but not the distance they
+    // were loaded for.
+    static void RestoreFogDistance();
 
 private:
     // What a face of the GL holds; invalid until set here or after ForgetMaterials.
@@ -132,6 +135,11 @@ private:
 
         bool Holds(const FaceMaterial& material) const;
     };
+
+    // Fog coordinates and programs take the fog as the nodes give it, a distance ahead with the range as
+    // written, instead of the signed eye depth; counted, as both can be in use at once.
+    void HoldFogDistanceAhead(bool on);
+    void TurnFogRange();
 
     void SetFaceMaterial(uint32_t face, const FaceMaterial& material);
     int TextureSituation() const;
@@ -145,6 +153,8 @@ private:
     int m_loadedTexture = 0;
     bool m_loadedInputValid = false;
     uint32_t m_program = 0;
+    int32_t m_fogDistanceAheadHolds = 0;
+    bool m_fogTurnedAhead = false;
     bool m_alphaOverride = false;
     float m_overrideAlpha = 0.0f;
     bool m_stippleActive = false;

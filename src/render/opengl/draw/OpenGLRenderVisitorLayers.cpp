@@ -21,7 +21,7 @@ namespace {
 // The layer's rectangle as viewport and scissor, and a projection of its own; both put back on leaving.
 class LayerViewportScope {
 public:
-    LayerViewportScope(const LayerRectangle& rectangle, GLbitfield extraBits) {
+    LayerViewportScope(const LayerRectangle& rectangle, GLbitfield extraBits) : m_fog((extraBits & GL_FOG_BIT) != 0) {
         glPushAttrib(GL_SCISSOR_BIT | GL_VIEWPORT_BIT | extraBits);
         glViewport(rectangle.x, rectangle.y, rectangle.width, rectangle.height);
         glScissor(rectangle.x, rectangle.y, rectangle.width, rectangle.height);
@@ -35,9 +35,14 @@ public:
         glPopMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPopAttrib();
+        if (m_fog)
+            OpenGLDrawState::RestoreFogDistance();
     }
     LayerViewportScope(const LayerViewportScope&) = delete;
     LayerViewportScope& operator=(const LayerViewportScope&) = delete;
+
+private:
+    bool m_fog;
 };
 
 template <class LayerT> LayerRenderCacheOpenGL* LayerCacheOf(const LayerT& node) {

@@ -3,6 +3,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "nodes/appearance/Shape.h"
 #include "render/opengl/RenderScenes.h"
+#include "render/opengl/draw/DrawState.h"
 #include "render/opengl/draw/SceneDrawing.h"
 
 namespace core {
@@ -169,6 +170,7 @@ void PushFog() {
 
 void PopFog() {
     glPopAttrib();
+    OpenGLDrawState::RestoreFogDistance();
 }
 
 } // namespace scene_gl
