@@ -104,7 +104,7 @@ void OpenGLCacheVisitor::_MakeOwnContext() {
 bool OpenGLCacheVisitor::Enqueue(NodeBase* node) {
     // Without a context of its own the builder works on the current one: a world waiting for its caches
     // must still load.
-    if ((m_appearanceCaching || m_geometryCaching) && !m_contextTried)
+    if (m_usesOwnContext && (m_appearanceCaching || m_geometryCaching) && !m_contextTried)
         _MakeOwnContext();
     return CacheVisitor::Enqueue(node);
 }

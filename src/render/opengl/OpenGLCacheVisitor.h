@@ -28,7 +28,10 @@ public:
     void ReadSettings();
     void SetRenderEngine(OpenGLRenderEngine* engine) { m_engine = engine; }
 
-    // Makes the builder's own context at the first call (when it builds anything ahead).
+    // The preprocess walk's builder, which lives as long as the walk, builds queued nodes on a context of
+    // its own; the engine's short-lived builders never make one and work on the render context.
+    void UseOwnContext() { m_usesOwnContext = true; }
+    // Makes the builder's own context at the first call (when it uses one and builds anything ahead).
     bool Enqueue(NodeBase* node) override;
     // Builds on the builder's own context, then makes the render context current again.
     void Drain() override;
@@ -57,6 +60,7 @@ private:
     bool m_geometryCaching = false;
     bool m_textureCaching = false;
     std::unique_ptr<GLContext> m_context;
+    bool m_usesOwnContext = false;
     bool m_contextTried = false;
 };
 

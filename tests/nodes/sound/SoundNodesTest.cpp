@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,6 +224,35 @@ TEST_F(ClipFixture, PitchShortensTheCycleAndALoopRunsOn) {
     env.Frame(7.5);
     EXPECT_EQ(log.Take(), (Events{"elapsedTime 6.5"}));
     EXPECT_FLOAT_EQ(clip->pitch.GetValue(), 2.0f);
+}
+
+// The cycle is the length over the pitch: pitch 0 makes it endless, so the clip starts and holds its place
+// until stopped; a negative pitch or a length of 0 leaves it idle.
+TEST_F(ClipFixture, PitchZeroRunsAnEndlessCycleAndANegativeOneNone) {
+    const struct {
+        float duration;
+        float pitch;
+        bool runs;
+    } cases[] = {{10, 0, true}, {10, -1, false}, {0, 0, false}, {0, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.duration) + " / " + std::to_string(c.pitch));
+        SoundTestEnv fresh;
+        SPtr<AudioClip> idle = fresh.Add<AudioClip>("AudioClip");
+        idle->SetDuration(c.duration);
+        InteractionTestEnv::Put(*idle, "pitch", c.pitch);
+        InteractionTestEnv::PutTime(*idle, "startTime", 1);
+        fresh.Frame(2);
+        const float held = idle->GetPosition();
+        fresh.Frame(500);
+        EXPECT_EQ(idle->GetIsActiveField().GetValue(), c.runs);
+        if (c.runs) {
+            EXPECT_TRUE(std::isfinite(held));
+            EXPECT_EQ(idle->GetPosition(), held);
+            InteractionTestEnv::PutTime(*idle, "stopTime", 500);
+            EXPECT_FALSE(idle->GetIsActiveField().GetValue());
+            EXPECT_EQ(idle->GetPosition(), held);
+        }
+    }
 }
 
 TEST_F(ClipFixture, LoopTurnedOffFinishesTheCycle) {

@@ -140,20 +140,28 @@ TEST_F(OpenGLCacheVisitorTest, UpdateCachesBuildsTheCurrentWorld) {
 }
 
 // Queued nodes are built on the builder's own context, which shares its objects with the render context;
-// the render context is current again afterwards. A builder that builds nothing ahead makes no context.
+// the render context is current again afterwards. A builder that builds nothing ahead makes no context, and
+// neither does one of the engine's short-lived builders (no own context asked for): it builds on the render
+// context.
 TEST_F(OpenGLCacheVisitorTest, QueuedNodesAreBuiltOnAContextSharedWithTheRenderContext) {
-    for (const bool caching : {true, false}) {
-        SCOPED_TRACE(caching);
+    const struct {
+        bool ownContext;
+        bool caching;
+    } cases[] = {{true, true}, {true, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ownContext) + " " + std::to_string(c.caching));
         Named<PixelTexture>("Pixels")->SetRenderCache(nullptr);
-        env.registry.SetSetting("config/rendering/openGL/enableOpenGLAppearanceCaching", caching);
+        env.registry.SetSetting("config/rendering/openGL/enableOpenGLAppearanceCaching", c.caching);
         OpenGLCacheVisitor builder(&env.registry);
         builder.SetRenderEngine(engine.get());
         builder.ReadSettings();
+        if (c.ownContext)
+            builder.UseOwnContext();
         EXPECT_TRUE(builder.Enqueue(Top()));
-        EXPECT_EQ(caching, builder.HasOwnContext());
+        EXPECT_EQ(c.ownContext && c.caching, builder.HasOwnContext());
         EXPECT_TRUE(engine->GetRenderContext()->IsCurrent());
         auto* cache = dynamic_cast<PixelTextureRenderCacheOpenGL*>(Named<PixelTexture>("Pixels")->GetRenderCache());
-        EXPECT_EQ(caching, cache != nullptr);
+        EXPECT_EQ(c.caching, cache != nullptr);
         if (cache) {
             EXPECT_EQ(GL_TRUE, glIsTexture(cache->GetTexture()));
         }

@@ -38,6 +38,7 @@ OpenGLPreprocessVisitor::OpenGLPreprocessVisitor(Registry* registry)
       m_rootScene2D(std::make_unique<OpenGLScene2D>()),
       m_cacheBuilder(std::make_unique<OpenGLCacheVisitor>(registry)) {
     m_glCacheBuilder = static_cast<OpenGLCacheVisitor*>(m_cacheBuilder.get());
+    m_glCacheBuilder->UseOwnContext();
 }
 
 void OpenGLPreprocessVisitor::SetRenderEngine(OpenGLRenderEngine* engine) {
