@@ -10,11 +10,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -276,6 +279,28 @@ TEST(HostileInputTest, SceneFilesAreReadOnlyWhenRegularWithinTheLimitAndUndamage
     const worldload::WorldLoadReport packed = worldload::LoadWorld(folder / "packed.wrl.gz", options);
     EXPECT_TRUE(packed.loaded) << packed.Format();
     EXPECT_EQ(CountOf(packed, "Box"), 1u);
+}
+
+// A FIFO named like the side data file of a local world (its name with ".dat") is not opened: the open would
+// wait for a writer that never comes. The world loads and says why the side file was passed over.
+TEST(HostileInputTest, AFifoBesideAWorldDoesNotHoldUpItsLoad) {
+    core::test::TempFolder folder;
+    std::ofstream(folder / "world.wrl") << "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
+    const std::string fifo = folder / "world.wrl.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto load = std::async(std::launch::async, [&] { return worldload::LoadWorld(folder / "world.wrl"); });
+    const bool finished = load.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!finished) {
+        // A writer that comes and goes lets the blocked open return, so that the test ends.
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+    }
+    const worldload::WorldLoadReport report = load.get();
+    EXPECT_TRUE(finished) << "the load waited on the FIFO";
+    EXPECT_TRUE(report.loaded) << report.Format();
+    EXPECT_EQ(CountOf(report, "Box"), 1u);
+    EXPECT_THAT(report.Format(), HasSubstr("world.wrl.dat' is not a regular file, not reading it"));
 }
 
 // Elements with tens of thousands to a million attributes: the reader keeps the first ones, says which
