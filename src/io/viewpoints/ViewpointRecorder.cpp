@@ -12,11 +12,11 @@
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
 #include "io/viewpoints/RecordedViewpoint.h"
-#include "io/x3d/X3DDocumentText.h"
 #include "nodes/structure/CalcUpVisitor.h"
 #include "nodes/structure/Viewpoint.h"
 #include "services/net/UrlInfo.h"
 #include "services/text/TextHelpers.h"
+#include "services/text/XmlText.h"
 
 #include <tinyxml.h>
 
@@ -193,7 +193,7 @@ bool ViewpointRecorder::LoadViewpointFile(const std::string& path, std::string& 
         return false;
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     TiXmlDocument document;
-    document.Parse(X3DDocumentText::ForParser(text.c_str()).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(XmlText::ForParser(text.c_str()).c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         if (m_browser)
             m_browser->LogWarning("Error parsing kvf file. File: " + path +
