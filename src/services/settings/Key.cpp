@@ -3,11 +3,12 @@
 #include "services/settings/OptionsFile.h"
 #include "services/settings/RegistryValue.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace core {
 
-Key::Key(std::string name) : m_name(std::move(name)) {}
+Key::Key(std::string name, size_t depth) : m_name(std::move(name)), m_depth(depth) {}
 
 Key::~Key() {
     // Last to first, children before values.
@@ -18,7 +19,9 @@ Key::~Key() {
 }
 
 Key* Key::AddChildKey(const std::string& name) {
-    m_children.push_back(std::make_unique<Key>(name));
+    if (m_depth >= kMaxDepth)
+        return nullptr;
+    m_children.push_back(std::make_unique<Key>(name, m_depth + 1));
     return m_children.back().get();
 }
 
@@ -74,6 +77,8 @@ RegistryValueBase* Key::FindValue(std::string_view path) const {
 }
 
 RegistryValueBase* Key::GetOrCreateValue(const std::string& path, int typeCode) {
+    if (m_depth + static_cast<size_t>(std::count(path.begin(), path.end(), '/')) > kMaxDepth)
+        return nullptr;
     Key* key = this;
     size_t begin = 0;
     for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', begin)) {

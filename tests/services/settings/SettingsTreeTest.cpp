@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace core {
 namespace {
 
@@ -105,6 +107,32 @@ TEST(SettingsTreeTest, RemoveChildKeyDropsTheWholeSubtree) {
     EXPECT_EQ(config->GetChildCount(), 0u);
     EXPECT_EQ(registry.FindValue("config/toolbar/buttons/open"), nullptr);
     EXPECT_NE(registry.FindValue("config/other"), nullptr);
+}
+
+// A key lies at most Key::kMaxDepth keys below its root: a path that would go deeper makes nothing, and no
+// key is added past that depth. A path of a million levels costs nothing and ends nothing at exit.
+TEST(SettingsTreeTest, KeysGoNoDeeperThanTheLimit) {
+    const auto path = [](size_t keys) {
+        std::string text;
+        for (size_t i = 0; i < keys; ++i)
+            text += "a/";
+        return text + "v";
+    };
+    Registry registry;
+    ASSERT_NE(registry.GetOrCreateValue("config/" + path(Key::kMaxDepth), kRegistryInt), nullptr);
+    EXPECT_EQ(registry.GetOrCreateValue("config/b/" + path(Key::kMaxDepth), kRegistryInt), nullptr);
+    EXPECT_FALSE(registry.SetSetting("config/c/" + path(Key::kMaxDepth), 1));
+    EXPECT_FALSE(registry.SetSetting("config/" + path(1000000), true));
+    const Key* config = registry.FindKey("config");
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->GetChildCount(), 1u) << "a refused path makes no key on its way";
+    std::string keys = path(Key::kMaxDepth);
+    keys.resize(keys.size() - 2);
+    const Key* deepest = registry.FindKey("config/" + keys);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->GetDepth(), Key::kMaxDepth);
+    EXPECT_EQ(const_cast<Key*>(deepest)->AddChildKey("below"), nullptr);
+    EXPECT_EQ(deepest->GetChildCount(), 0u);
 }
 
 } // namespace
