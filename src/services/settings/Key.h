@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -12,7 +13,7 @@ namespace core {
 class RegistryValueBase;
 
 // One named node of the settings tree. Children and values keep insertion order; lookups
-// take the first match of a name, byte for byte.
+// take the first match of a name, byte for byte, through an index of the first of each name.
 // A key lies at most kMaxDepth keys below the root it belongs to: far deeper than any the player
 // writes, and shallow enough for the recursion of destruction and writing.
 class Key {
@@ -57,6 +58,9 @@ private:
     size_t m_depth;
     std::vector<std::unique_ptr<Key>> m_children;
     std::vector<std::unique_ptr<RegistryValueBase>> m_values;
+    // The first child and the first value of each name; the views are the names their owners keep.
+    std::unordered_map<std::string_view, Key*> m_childByName;
+    std::unordered_map<std::string_view, RegistryValueBase*> m_valueByName;
 };
 
 } // namespace core
