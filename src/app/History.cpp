@@ -2,28 +2,37 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "services/util/FileUtils.h"
+#include "services/util/RegularFile.h"
 
 namespace core {
 
 History::History(std::string path, int maximumLength) : m_path(std::move(path)), m_maximumLength(maximumLength) {}
 
-bool History::Load() {
-    std::ifstream file;
-    OpenInputFileStream(file, m_path, std::ios::binary);
-    if (!file)
+bool History::Load(std::string* refusal) {
+    const size_t entries = m_maximumLength < 0 ? kMaxReadEntries
+                                               : std::min(static_cast<size_t>(m_maximumLength), kMaxReadEntries);
+    const size_t maxBytes = entries * (kMaxEntryBytes + 2);
+    std::string text;
+    const RegularFile::Status status = RegularFile::Read(m_path, maxBytes, text);
+    if (status != RegularFile::Status::Read && status != RegularFile::Status::TooLarge) {
+        if (refusal)
+            *refusal = RegularFile::Refusal(status, m_path, maxBytes);
         return false;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
     size_t start = 0;
+    size_t taken = 0;
     // Text after the last line break is not a whole line.
-    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    for (size_t end = text.find('\n'); end != std::string::npos && taken < entries && HasRoom();
+         end = text.find('\n', start)) {
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (HasRoom())
+        if (line.size() <= kMaxEntryBytes) {
             m_entries.push_back(std::move(line));
+            ++taken;
+        }
         start = end + 1;
     }
     return true;
