@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "services/util/FileUtils.h"
 #include "services/util/RegularFile.h"
 
@@ -39,6 +41,10 @@ bool History::Load(std::string* refusal) {
 }
 
 bool History::Save() const {
+    // A FIFO in the file's place would hold the write up until a reader came; a device takes nothing.
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return false;
     std::ofstream file;
     OpenOutputFileStream(file, m_path, std::ios::binary | std::ios::trunc);
     if (!file)

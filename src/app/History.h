@@ -18,7 +18,7 @@ public:
     // that much text. Only a regular file is read. False (the list unchanged) when the file cannot be
     // read; `refusal` then takes the reason, unless the file is missing.
     bool Load(std::string* refusal = nullptr);
-    // False when the file cannot be written.
+    // False when the file cannot be written, or is there but is not a regular file.
     bool Save() const;
     void Add(const std::string& url);
     void SetLength(int maximumLength);

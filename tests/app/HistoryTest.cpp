@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 
@@ -32,6 +33,19 @@ protected:
         return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     }
     std::string m_path;
+    // Runs `work`, which may open the FIFO at m_path; true when it ended by itself. When it does not, a
+    // partner that opens the other end (`partnerFlags`) and goes lets the open return, so the test ends.
+    bool EndsWithoutAPartner(const std::function<void()>& work, int partnerFlags) {
+        auto running = std::async(std::launch::async, work);
+        const bool ended = running.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        if (!ended) {
+            const int partner = open(m_path.c_str(), partnerFlags | O_NONBLOCK);
+            if (partner >= 0)
+                close(partner);
+        }
+        running.get();
+        return ended;
+    }
 };
 
 TEST_F(HistoryTest, LoadKeepsWholeLinesUpToTheMaximum) {
@@ -81,17 +95,12 @@ TEST_F(HistoryTest, OnlyARegularFileIsReadAndNoFurtherThanTheListHolds) {
     ASSERT_EQ(mkfifo(m_path.c_str(), 0600), 0);
     core::History fifo(m_path, 5);
     std::string refusal;
-    auto load = std::async(std::launch::async, [&] { return fifo.Load(&refusal); });
-    const bool finished = load.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    if (!finished) {
-        // A writer that comes and goes lets a blocked open return, so that the test ends.
-        const int writer = open(m_path.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            close(writer);
-    }
-    EXPECT_FALSE(load.get());
-    EXPECT_TRUE(finished) << "the read waited on the FIFO";
+    EXPECT_TRUE(EndsWithoutAPartner([&] { EXPECT_FALSE(fifo.Load(&refusal)); }, O_WRONLY))
+        << "the read waited on the FIFO";
     EXPECT_EQ(refusal, "'" + m_path + "' is not a regular file, not reading it");
+    fifo.Add("a");
+    EXPECT_TRUE(EndsWithoutAPartner([&] { EXPECT_FALSE(fifo.Save()); }, O_RDONLY))
+        << "the save waited on the FIFO";
     std::filesystem::remove(m_path);
 
     ASSERT_EQ(symlink("/dev/zero", m_path.c_str()), 0);
