@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <future>
 #include <iterator>
 
 #include "app/History.h"
+#include "services/support/FifoPartner.h"
 
 namespace {
 
@@ -33,19 +30,6 @@ protected:
         return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     }
     std::string m_path;
-    // Runs `work`, which may open the FIFO at m_path; true when it ended by itself. When it does not, a
-    // partner that opens the other end (`partnerFlags`) and goes lets the open return, so the test ends.
-    bool EndsWithoutAPartner(const std::function<void()>& work, int partnerFlags) {
-        auto running = std::async(std::launch::async, work);
-        const bool ended = running.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-        if (!ended) {
-            const int partner = open(m_path.c_str(), partnerFlags | O_NONBLOCK);
-            if (partner >= 0)
-                close(partner);
-        }
-        running.get();
-        return ended;
-    }
 };
 
 TEST_F(HistoryTest, LoadKeepsWholeLinesUpToTheMaximum) {
@@ -95,11 +79,11 @@ TEST_F(HistoryTest, OnlyARegularFileIsReadAndNoFurtherThanTheListHolds) {
     ASSERT_EQ(mkfifo(m_path.c_str(), 0600), 0);
     core::History fifo(m_path, 5);
     std::string refusal;
-    EXPECT_TRUE(EndsWithoutAPartner([&] { EXPECT_FALSE(fifo.Load(&refusal)); }, O_WRONLY))
+    EXPECT_TRUE(testsupport::EndsWithoutAPartner(m_path, [&] { EXPECT_FALSE(fifo.Load(&refusal)); }, O_WRONLY))
         << "the read waited on the FIFO";
     EXPECT_EQ(refusal, "'" + m_path + "' is not a regular file, not reading it");
     fifo.Add("a");
-    EXPECT_TRUE(EndsWithoutAPartner([&] { EXPECT_FALSE(fifo.Save()); }, O_RDONLY))
+    EXPECT_TRUE(testsupport::EndsWithoutAPartner(m_path, [&] { EXPECT_FALSE(fifo.Save()); }, O_RDONLY))
         << "the save waited on the FIFO";
     std::filesystem::remove(m_path);
 

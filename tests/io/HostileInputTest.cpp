@@ -4,6 +4,7 @@
 #include "driver/WorldLoadReport.h"
 #include "io/SceneFileText.h"
 #include "services/TempFolder.h"
+#include "services/support/FifoPartner.h"
 #include "services/support/LoopbackHttpServer.h"
 #include "services/support/TempHome.h"
 
@@ -12,12 +13,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
 #include <fstream>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -288,16 +287,10 @@ TEST(HostileInputTest, AFifoBesideAWorldDoesNotHoldUpItsLoad) {
     std::ofstream(folder / "world.wrl") << "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
     const std::string fifo = folder / "world.wrl.dat";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    auto load = std::async(std::launch::async, [&] { return worldload::LoadWorld(folder / "world.wrl"); });
-    const bool finished = load.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    if (!finished) {
-        // A writer that comes and goes lets the blocked open return, so that the test ends.
-        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            close(writer);
-    }
-    const worldload::WorldLoadReport report = load.get();
-    EXPECT_TRUE(finished) << "the load waited on the FIFO";
+    worldload::WorldLoadReport report;
+    EXPECT_TRUE(testsupport::EndsWithoutAPartner(
+        fifo, [&] { report = worldload::LoadWorld(folder / "world.wrl"); }, O_WRONLY))
+        << "the load waited on the FIFO";
     EXPECT_TRUE(report.loaded) << report.Format();
     EXPECT_EQ(CountOf(report, "Box"), 1u);
     EXPECT_THAT(report.Format(), HasSubstr("world.wrl.dat' is not a regular file, not reading it"));
