@@ -6,12 +6,14 @@
 #include "app/MainWindow.h"
 #include "app/OptionsWindow.h"
 #include "app/WindowManager.h"
+#include "app/WindowPlacement.h"
 #include "core/module/PluginBase.h"
 #include "core/nodetable/NodeTable.h"
 #include "core/scene/RootNode.h"
 #include "nodes/BuiltInNodeClasses.h"
 #include "nodes/registry/NodeFactoryInitializer.h"
 #include "nodes/registry/NodeFactoryList.h"
+#include "platform/ScreenMetrics.h"
 #include "runtime/KeyboardInteractor.h"
 #include "services/Registry.h"
 #include "services/media/FileDialogFilter.h"
@@ -67,6 +69,15 @@ void ApplicationBase::ReadWindowGeometry(int& x, int& y, int& width, int& height
     m_registry->GetSetting("config/startUp/window/y", y);
     m_registry->GetSetting("config/startUp/window/width", width);
     m_registry->GetSetting("config/startUp/window/height", height);
+    ScreenMetrics screen;
+    if (!QueryScreenMetrics(screen))
+        return;
+    WindowPlacement placement{x, y, width, height};
+    placement.FitToScreen(static_cast<int>(screen.width), static_cast<int>(screen.height));
+    x = placement.x;
+    y = placement.y;
+    width = placement.width;
+    height = placement.height;
 }
 
 bool ApplicationBase::CreateMainWindow(uintptr_t parentWindow, int x, int y, int width, int height) {

@@ -66,6 +66,7 @@ public:
     virtual bool InitJava(int port);
 
 protected:
+    // The stored place and size of the main window over the given ones, fitted to the screen.
     void ReadWindowGeometry(int& x, int& y, int& width, int& height) const;
 
     SceneManager* m_sceneManager = nullptr;

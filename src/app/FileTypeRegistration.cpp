@@ -18,6 +18,7 @@
 #include "services/Registry.h"
 #include "services/util/FileUtils.h"
 #include "services/util/KeyStore.h"
+#include "services/util/RegularFile.h"
 
 extern char** environ;
 
@@ -121,11 +122,15 @@ bool WriteFileTypeFile(const std::filesystem::path& path, const std::string& tex
     return true;
 }
 
-std::string ReadFileTypeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// A file of the desktop's the registration merges into: empty when there is none yet; false, with `error`,
+// when it is not a regular file or larger than any such list, and then it is left as it is.
+bool ReadFileTypeFile(const std::filesystem::path& path, std::string& text, std::string& error) {
+    constexpr size_t kMaxBytes = size_t(16) << 20;
+    const RegularFile::Status status = RegularFile::Read(path.string(), kMaxBytes, text);
+    if (status == RegularFile::Status::Read || status == RegularFile::Status::Missing)
+        return true;
+    error = RegularFile::Refusal(status, path.string(), kMaxBytes);
+    return false;
 }
 
 std::string MimePackageText() {
@@ -290,7 +295,9 @@ bool RegisterPlayerFileTypes(Registry& registry, bool vrml, bool x3d, std::strin
     if (!std::filesystem::is_regular_file(program, code))
         program = registry.GetInstallFolder() + "KelvraPlayer";
     KeyStore rows(KeyStore::DefaultPath());
-    rows.Load();
+    std::string refusal;
+    if (!rows.Load(&refusal))
+        registry.LogWarning("The registered file types are recorded anew: " + refusal);
     if (RegisterFileTypes(UserFileTypeFolders(), program, vrml, x3d, true, error, &rows))
         return true;
     registry.LogWarning("Unable to register the file types: " + error);
@@ -352,8 +359,9 @@ bool RegisterFileTypes(const FileTypeFolders& folders, const std::string& progra
             types.push_back(family.type);
     const std::vector<std::string> openWith(OpenWithTypes().begin(), OpenWithTypes().end());
     const std::filesystem::path mimeApps = std::filesystem::path(folders.configHome) / "mimeapps.list";
-    if (!WriteFileTypeFile(mimeApps, MergeMimeApps(ReadFileTypeFile(mimeApps), types, openWith, kDesktopFileName),
-                           error))
+    std::string chosen;
+    if (!ReadFileTypeFile(mimeApps, chosen, error) ||
+        !WriteFileTypeFile(mimeApps, MergeMimeApps(chosen, types, openWith, kDesktopFileName), error))
         return false;
     if (rows)
         RecordFileTypeRows(*rows, programPath, data, vrml, x3d);

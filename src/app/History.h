@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,19 @@ public:
     History(std::string path, int maximumLength);
     virtual ~History() = default;
 
-    // False (the list unchanged) when the file cannot be read.
-    bool Load();
-    // False when the file cannot be written.
+    // Reads no more than the list can hold: its maximum of entries (kMaxReadEntries without a maximum or
+    // above it), each of at most kMaxEntryBytes; a longer line is passed over, and so is what lies past
+    // that much text. Only a regular file is read. False (the list unchanged) when the file cannot be
+    // read; `refusal` then takes the reason, unless the file is missing.
+    bool Load(std::string* refusal = nullptr);
+    // False when the file cannot be written, or is there but is not a regular file.
     bool Save() const;
     void Add(const std::string& url);
     void SetLength(int maximumLength);
     const std::vector<std::string>& GetEntries() const { return m_entries; }
+
+    static constexpr size_t kMaxEntryBytes = 8192;
+    static constexpr size_t kMaxReadEntries = 1000;
 
 private:
     bool HasRoom() const { return m_maximumLength < 0 || m_entries.size() < static_cast<size_t>(m_maximumLength); }

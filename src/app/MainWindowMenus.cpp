@@ -191,7 +191,9 @@ void MainWindow::LoadHistory() {
     int length = kDefaultHistoryLength;
     m_registry->GetSetting("config/interface/historyLength", length);
     m_history = std::make_unique<History>(m_registry->GetRecentFilesPath(), length);
-    m_history->Load();
+    std::string refusal;
+    if (!m_history->Load(&refusal) && !refusal.empty())
+        m_registry->LogWarning("Recent files: " + refusal);
 }
 
 void MainWindow::ApplySettings() {

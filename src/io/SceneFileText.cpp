@@ -1,6 +1,7 @@
 #include "io/SceneFileText.h"
 
 #include "core/module/BrowserContext.h"
+#include "services/util/RegularFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -119,7 +120,7 @@ std::string SceneFileText::Message(Status status, const std::string& path, size_
     case Status::Missing:
         return std::string();
     case Status::NotRegular:
-        return "'" + path + "' is not a regular file, not reading it";
+        return RegularFile::Refusal(RegularFile::Status::NotRegular, path, maxBytes);
     case Status::TooLarge:
         return "'" + path + "' holds more than " + std::to_string(maxBytes >> 20) +
                " MB of text (config/loading/maxFileMegabytes), not reading it";

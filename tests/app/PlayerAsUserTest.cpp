@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtk/gtk.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "core/scene/SceneBase.h"
 #include "nodes/structure/Inline.h"
 #include "render/opengl/gl/GLTextureFormats.h"
+#include "platform/ScreenMetrics.h"
 #include "platform/gtk/UiFrame.h"
 #include "runtime/Avatar.h"
 #include "runtime/CursorManager.h"
@@ -2106,6 +2108,89 @@ TEST(PlayerAsUser, ThePhysicsStepsOncePerDrawnFrame) {
     ASSERT_GE(steps.size(), 10u) << printed;
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_EQ(steps[i] - steps[i - 1], 1) << "frame " << i;
+}
+
+// A stored window size of billions of pixels is fitted to the screen, as a window manager would: the window
+// opens on it and draws.
+TEST(PlayerAsUser, AStoredWindowSizeBeyondTheScreenIsFittedToIt) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    UserFolders folders;
+    const fs::path settings = folders.Root() / "huge-window.xml";
+    std::ofstream(settings) << "<Kelvra><Key name=\"startUp\"><Key name=\"window\">"
+                               "<Int name=\"x\" value=\"2147483647\" /><Int name=\"y\" value=\"2147483647\" />"
+                               "<Int name=\"width\" value=\"2147483647\" /><Int name=\"height\" value=\"2147483647\" />"
+                               "</Key></Key></Kelvra>";
+    Player player({"-c", settings.string()});
+    ASSERT_TRUE(player.created);
+    player.Open("two-viewpoints.wrl");
+    core::ScreenMetrics screen;
+    ASSERT_TRUE(core::QueryScreenMetrics(screen));
+    const int screenWidth = static_cast<int>(screen.width), screenHeight = static_cast<int>(screen.height);
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(player.frame->GetNativeWindow()), &width, &height);
+    EXPECT_LE(width, screenWidth);
+    EXPECT_LE(height, screenHeight);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(player.window->GetWidth(), screenWidth);
+    EXPECT_LE(player.window->GetHeight(), screenHeight);
+    EXPECT_GE(player.manager->GetFramesDrawn(), 3u);
+}
+
+// The real program with settings and recent files made to hurt it: nested past the XML readers' depth, a key
+// path of a million levels, a window of billions of pixels, a FIFO or a device as the recent files. Each time
+// it starts, draws its frames and ends cleanly.
+TEST(PlayerAsUser, ThePlayerRunsAndEndsWhateverItsSettingsAndRecentFilesHold) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    std::string nested = "<Kelvra>";
+    for (int i = 0; i < 40000; ++i)
+        nested += "<Key name=\"k\">";
+    std::string million = "<Kelvra><Bool name=\"";
+    for (int i = 0; i < 1000000; ++i)
+        million += "a/";
+    million += "x\" value=\"true\" /></Kelvra>";
+    const std::string window = "<Kelvra><Key name=\"startUp\"><Key name=\"window\">"
+                               "<Int name=\"width\" value=\"2147483647\" /><Int name=\"height\" value=\"2147483647\" />"
+                               "</Key></Key></Kelvra>";
+    const struct {
+        const char* name;
+        std::string settings; // empty: the player's own
+        const char* recentFiles; // "fifo", "zero" or null
+    } cases[] = {
+        {"nested 40,000 deep", nested + "</Kelvra>", nullptr},
+        {"a million levels", million, nullptr},
+        {"a huge window", window, nullptr},
+        {"recent files a FIFO", "", "fifo"},
+        {"recent files a device", "", "zero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserFolders folders;
+        std::vector<std::string> arguments;
+        if (!c.settings.empty()) {
+            const fs::path settings = folders.Root() / "settings.xml";
+            std::ofstream(settings) << c.settings;
+            arguments = {"-c", settings.string()};
+        }
+        const fs::path own = fs::path(folders.Config()) / "Kelvra" / "KelvraPlayer";
+        fs::create_directories(own);
+        const std::string recent = (own / "RecentFiles.tmp").string();
+        const std::string kind = c.recentFiles ? c.recentFiles : "";
+        if (kind == "fifo") {
+            ASSERT_EQ(mkfifo(recent.c_str(), 0600), 0);
+        } else if (kind == "zero") {
+            ASSERT_EQ(symlink("/dev/zero", recent.c_str()), 0);
+        }
+        arguments.push_back(kData + "two-viewpoints.wrl");
+        const fs::path output = folders.Root() / "printed.txt";
+        const pid_t player = StartPlayer(arguments, output.string(), 10);
+        ASSERT_GT(player, 0);
+        const int status = WaitForExit(player, 120.0);
+        std::ifstream in(output);
+        const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(status, 0) << printed.substr(0, 4000);
+    }
 }
 
 TEST(PlayerAsUser, CtrlCAndSigtermEndTheProgramAsExitDoes) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -13,6 +17,7 @@
 #include "app/UpdateCheck.h"
 #include "services/Registry.h"
 #include "services/TempFolder.h"
+#include "services/support/FifoPartner.h"
 #include "services/support/LoopbackHttpServer.h"
 #include "services/util/KeyStore.h"
 
@@ -206,6 +211,44 @@ TEST(FileTypeRegistration, WritesTheDesktopFilesAndTakesOverTheRegisteredWorldTy
     error.clear();
     EXPECT_FALSE(core::RegisterFileTypes(blocked, program, true, false, false, error));
     EXPECT_NE(error.find("blocked"), std::string::npos) << error;
+}
+
+// The desktop's list of chosen programs is merged only when it is a regular file of a list's size: a FIFO
+// would hold the registration up, a device fill the memory. The registration then fails with the reason and
+// leaves the file as it is.
+TEST(FileTypeRegistration, AListThatIsNoRegularFileIsLeftAsItIs) {
+    apptest::UserFolders folders;
+    const core::FileTypeFolders xdg{(folders.Root() / "data").string(), (folders.Root() / "config").string()};
+    const fs::path mimeApps = fs::path(xdg.configHome) / "mimeapps.list";
+    const std::string program = "/opt/kelvra/KelvraPlayer";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string error;
+    } const cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         "'" + mimeApps.string() + "' is not a regular file, not reading it"},
+        {"device", [](const fs::path& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
+         "'" + mimeApps.string() + "' is not a regular file, not reading it"},
+        {"too large", [](const fs::path& p) { std::ofstream{p}; fs::resize_file(p, (16u << 20) + 1); },
+         "'" + mimeApps.string() + "' is larger than 16 MB, not reading it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(mimeApps);
+        c.make(mimeApps);
+        const auto kind = fs::symlink_status(mimeApps).type();
+        std::string error;
+        bool registered = true;
+        EXPECT_TRUE(testsupport::EndsWithoutAPartner(
+            mimeApps.string(), [&] { registered = core::RegisterFileTypes(xdg, program, true, true, false, error); },
+            O_WRONLY))
+            << "the registration waited on the FIFO";
+        EXPECT_FALSE(registered);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(fs::symlink_status(mimeApps).type(), kind) << "the list is left as it is";
+    }
+
 }
 
 TEST(ImportCommand, ConverterArgumentsNeverComeFromAShell) {

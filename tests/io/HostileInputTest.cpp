@@ -4,12 +4,14 @@
 #include "driver/WorldLoadReport.h"
 #include "io/SceneFileText.h"
 #include "services/TempFolder.h"
+#include "services/support/FifoPartner.h"
 #include "services/support/LoopbackHttpServer.h"
 #include "services/support/TempHome.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -276,6 +278,22 @@ TEST(HostileInputTest, SceneFilesAreReadOnlyWhenRegularWithinTheLimitAndUndamage
     const worldload::WorldLoadReport packed = worldload::LoadWorld(folder / "packed.wrl.gz", options);
     EXPECT_TRUE(packed.loaded) << packed.Format();
     EXPECT_EQ(CountOf(packed, "Box"), 1u);
+}
+
+// A FIFO named like the side data file of a local world (its name with ".dat") is not opened: the open would
+// wait for a writer that never comes. The world loads and says why the side file was passed over.
+TEST(HostileInputTest, AFifoBesideAWorldDoesNotHoldUpItsLoad) {
+    core::test::TempFolder folder;
+    std::ofstream(folder / "world.wrl") << "#VRML V2.0 utf8\nShape { geometry Box {} }\n";
+    const std::string fifo = folder / "world.wrl.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    worldload::WorldLoadReport report;
+    EXPECT_TRUE(testsupport::EndsWithoutAPartner(
+        fifo, [&] { report = worldload::LoadWorld(folder / "world.wrl"); }, O_WRONLY))
+        << "the load waited on the FIFO";
+    EXPECT_TRUE(report.loaded) << report.Format();
+    EXPECT_EQ(CountOf(report, "Box"), 1u);
+    EXPECT_THAT(report.Format(), HasSubstr("world.wrl.dat' is not a regular file, not reading it"));
 }
 
 // Elements with tens of thousands to a million attributes: the reader keeps the first ones, says which

@@ -11,19 +11,19 @@
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneBase.h"
 #include "core/scene/SceneManagerBase.h"
+#include "io/SceneFileText.h"
 #include "io/viewpoints/RecordedViewpoint.h"
-#include "io/x3d/X3DDocumentText.h"
 #include "nodes/structure/CalcUpVisitor.h"
 #include "nodes/structure/Viewpoint.h"
 #include "services/net/UrlInfo.h"
 #include "services/text/TextHelpers.h"
+#include "services/text/XmlText.h"
 
 #include <tinyxml.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace core {
@@ -188,18 +188,27 @@ ViewpointRecorder::~ViewpointRecorder() = default;
 
 bool ViewpointRecorder::LoadViewpointFile(const std::string& path, std::string& worldUrl) {
     worldUrl = path;
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
-        return false;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    TiXmlDocument document;
-    document.Parse(X3DDocumentText::ForParser(text.c_str()).c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document.Error()) {
+    const auto refuse = [&](const std::string& why) {
         if (m_browser)
-            m_browser->LogWarning("Error parsing kvf file. File: " + path +
-                                  ", errormessage: " + document.ErrorDesc());
+            m_browser->LogWarning("Error parsing kvf file. File: " + path + ", errormessage: " + why);
         return false;
-    }
+    };
+    std::string text;
+    SceneFileText::Options options;
+    options.maxBytes = SceneFileText::MaxBytes(m_browser);
+    std::string detail;
+    const SceneFileText::Status status = SceneFileText::Read(path, text, options, &detail);
+    if (status == SceneFileText::Status::Missing)
+        return false;
+    if (status != SceneFileText::Status::Read)
+        return refuse(SceneFileText::Message(status, path, options.maxBytes, detail));
+    // The parser recurses once a level.
+    if (XmlText::NestingDepth(text) > XmlText::kMaxDepth)
+        return refuse("elements nested more than " + std::to_string(XmlText::kMaxDepth) + " levels deep");
+    TiXmlDocument document;
+    document.Parse(XmlText::ForParser(text.c_str()).c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (document.Error())
+        return refuse(document.ErrorDesc());
     const TiXmlElement* top = document.FirstChildElement("Kelvra");
     const TiXmlElement* scene = top ? top->FirstChildElement("Scene") : nullptr;
     if (!scene)

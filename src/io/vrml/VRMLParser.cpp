@@ -30,6 +30,7 @@
 #include "services/Registry.h"
 #include "services/media/MediaType.h"
 #include "services/text/TextHelpers.h"
+#include "services/util/RegularFile.h"
 #include "services/util/TimeValues.h"
 
 
@@ -415,9 +416,15 @@ void VRMLParser::_OpenSideFile(const std::string& base, bool namesSideData) {
         if (!ok || local.empty())
             return;
     }
-    m_sideFile = std::fopen(local.c_str(), "rb");
-    if (!m_sideFile)
+    // A FIFO or a device named like the side file would hold the load up without end.
+    RegularFile::Status status = RegularFile::Status::Missing;
+    m_sideFile = RegularFile::Open(local, status);
+    if (!m_sideFile) {
+        const std::string refusal = RegularFile::Refusal(status, local, 0);
+        if (!refusal.empty())
+            LogWarning(refusal);
         return;
+    }
     char magic[8] = {};
     if (std::fread(magic, 1, 8, m_sideFile) != 8 || std::memcmp(magic, "KELBINV2", 8) != 0)
         std::fseek(m_sideFile, 0, SEEK_SET);

@@ -12,31 +12,20 @@ class TiXmlNode;
 namespace core {
 
 // Checks and repairs of an X3D document's text before the XML parser reads it (io/SceneFileText reads the
-// file).
+// file; services/text/XmlText bounds its nesting and pads it for the parser).
 class X3DDocumentText {
 public:
-    // The deepest element nesting of the text, counted roughly from its tags; the XML parser and the
-    // element walk both recurse per level, so a document deeper than kMaxDepth is refused.
-    static size_t NestingDepth(const std::string& text);
     // Blanks the internal subset of the document type declaration ("<!DOCTYPE X3D ... [ ... ]>"), line
     // ends kept so that messages keep their lines: the XML parser stops at a subset. False when there
     // is none.
     static bool BlankInternalSubset(std::string& text);
-    // The text as the XML parser may read it: up to its first zero byte, which ends it for the parser,
-    // then kParserPadding zero bytes. The parser steps over a UTF-8 character's whole length from its
-    // lead byte, so a character cut short by the end must find zeros, not the bytes after the buffer.
-    static std::string ForParser(const char* text);
     // Blanks the attributes of a start tag past the kMaxAttributes-th, line ends kept: the XML parser
     // compares each attribute with every earlier one of its element. Returns how many elements lost
     // attributes; the first of them is described by firstName and firstLine.
     static size_t CutAttributes(std::string& text, std::string& firstName, size_t& firstLine);
-    static void PadForParser(std::string& text) { text.append(kParserPadding, '\0'); }
     // The line breaks of [from, to) as the XML parser counts them: "\r\n" and "\n\r" are one.
     static size_t LineBreaks(const char* from, const char* to);
 
-    static constexpr size_t kParserPadding = 4;
-
-    static constexpr size_t kMaxDepth = 1000;
     // Far above the fields of any node with its DEF, USE, containerField and the document's own names.
     static constexpr size_t kMaxAttributes = 256;
 };

@@ -1,6 +1,7 @@
 #include "io/x3d/X3DLongValues.h"
 
 #include "io/x3d/X3DDocumentText.h"
+#include "services/text/XmlText.h"
 
 #include <tinyxml.h>
 
@@ -144,7 +145,7 @@ bool X3DLongValues::Cut(std::string_view source) {
     if (m_spans.empty())
         return false;
     m_text.append(copied, end);
-    X3DDocumentText::PadForParser(m_text);
+    XmlText::PadForParser(m_text);
     return true;
 }
 

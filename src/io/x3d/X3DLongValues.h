@@ -33,7 +33,7 @@ public:
     // placeholders' mark byte (0xFF, which no UTF-8 text and no character reference produces). source
     // must outlive this object.
     bool Cut(std::string_view source);
-    // The text to parse in place of the source; NUL-terminated and padded as X3DDocumentText::ForParser.
+    // The text to parse in place of the source; NUL-terminated and padded as XmlText::ForParser.
     const char* Text() const { return m_text.c_str(); }
     size_t CutCount() const { return m_spans.size(); }
 

@@ -23,6 +23,7 @@
 #include "services/media/MediaType.h"
 #include "services/net/UrlInfo.h"
 #include "services/text/TextHelpers.h"
+#include "services/text/XmlText.h"
 #include "services/util/TimeValues.h"
 
 #include <tinyxml.h>
@@ -278,15 +279,15 @@ bool X3DParser::_ParseText(std::string text, bool report, NodeField* holder) {
     RootContext* context = current ? current->GetRootContext(false) : nullptr;
     RootNode* top = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
 
-    if (X3DDocumentText::NestingDepth(text) > X3DDocumentText::kMaxDepth) {
+    if (XmlText::NestingDepth(text) > XmlText::kMaxDepth) {
         if (report)
             m_browser->LogWarning("X3DParser:: Elements nested more than " +
-                                  std::to_string(X3DDocumentText::kMaxDepth) + " levels deep: the document is not read");
+                                  std::to_string(XmlText::kMaxDepth) + " levels deep: the document is not read");
         _PopLoadScope();
         return false;
     }
     // The XML parser stops at an internal subset of the document type; its elements are read without it.
-    // The parser reads up to the first zero byte, and a little past it (X3DDocumentText::ForParser).
+    // The parser reads up to the first zero byte, and a little past it (XmlText::ForParser).
     // The text itself becomes the parser's: a big file is not held twice.
     text.resize(std::strlen(text.c_str()));
     std::string parserText = std::move(text);
@@ -312,7 +313,7 @@ bool X3DParser::_ParseText(std::string text, bool report, NodeField* holder) {
     }
     // Blanking keeps the length, and the text holds no zero byte before its padding.
     const size_t length = parserText.size();
-    X3DDocumentText::PadForParser(parserText);
+    XmlText::PadForParser(parserText);
     const char* source = parserText.c_str();
     TiXmlDocument document;
     // No position tracking: X3DElementLines finds a line when a message needs one.
@@ -465,7 +466,7 @@ bool X3DParser::_ParseGroupInPieces(PieceReading& reading, const X3DSceneFragmen
     const std::string& text = reading.text;
     std::string outline(text, span.begin, span.contentBegin - span.begin);
     outline.append(text, span.contentEnd, span.end - span.contentEnd);
-    X3DDocumentText::PadForParser(outline);
+    XmlText::PadForParser(outline);
     TiXmlDocument document;
     document.SetTabSize(0);
     document.Parse(outline.c_str(), nullptr, TIXML_ENCODING_UTF8);

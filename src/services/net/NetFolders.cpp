@@ -3,7 +3,9 @@
 #include "services/media/MimeFileNames.h"
 #include "services/util/FileUtils.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +17,28 @@ std::string NetFolders::TempDirectory() {
 }
 
 std::string NetFolders::CacheFolder() {
-    return TempDirectory() + "KelvraTemp";
+    const std::string temp = TempDirectory();
+    return temp.empty() ? std::string() : temp + "KelvraTemp";
 }
 
 std::string NetFolders::UrlCacheFolder() {
-    return TempDirectory() + "UrlCache";
+    const std::string temp = TempDirectory();
+    return temp.empty() ? std::string() : temp + "UrlCache";
+}
+
+bool NetFolders::HoldsFetchedFile(const std::string& path) {
+    const std::string temp = TempDirectory();
+    if (temp.empty() || path.empty())
+        return false;
+    std::error_code error;
+    // Without its closing '/', the folder's elements begin the file's when it lies inside.
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::path(temp).parent_path(), error);
+    if (error)
+        return false;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        return false;
+    return std::mismatch(folder.begin(), folder.end(), file.begin(), file.end()).first == folder.end();
 }
 
 std::string NetFolders::EscapeName(const std::string& text) {

@@ -22,6 +22,9 @@ public:
     static bool MakeFolder(const std::string& path);
     // True when the path names a regular file (links not followed).
     static bool IsRegularFile(const std::string& path);
+    // True when the path lies in the temporary folder, where every download and every data: URL's file is
+    // written: a file the network gave, not one of this machine's own.
+    static bool HoldsFetchedFile(const std::string& path);
     // Writes bytes to path through a fresh temporary file in the same folder and a rename, so a link
     // or a half-written file never stands at the path. False (and nothing left behind) on failure. A durable
     // write reaches the disk before the rename.

@@ -3,13 +3,16 @@
 #include "services/settings/OptionsFile.h"
 #include "services/settings/RegistryValue.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace core {
 
-Key::Key(std::string name) : m_name(std::move(name)) {}
+Key::Key(std::string name, size_t depth) : m_name(std::move(name)), m_depth(depth) {}
 
 Key::~Key() {
+    m_childByName.clear();
+    m_valueByName.clear();
     // Last to first, children before values.
     while (!m_children.empty())
         m_children.pop_back();
@@ -18,39 +21,45 @@ Key::~Key() {
 }
 
 Key* Key::AddChildKey(const std::string& name) {
-    m_children.push_back(std::make_unique<Key>(name));
-    return m_children.back().get();
+    if (m_depth >= kMaxDepth)
+        return nullptr;
+    Key* child = m_children.emplace_back(std::make_unique<Key>(name, m_depth + 1)).get();
+    m_childByName.emplace(child->GetName(), child);
+    return child;
 }
 
 bool Key::RemoveChildKey(const std::string& name) {
-    for (auto it = m_children.begin(); it != m_children.end(); ++it) {
-        if ((*it)->GetName() == name) {
-            m_children.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto indexed = m_childByName.find(name);
+    if (indexed == m_childByName.end())
+        return false;
+    const Key* removed = indexed->second;
+    m_childByName.erase(indexed);
+    auto it = std::find_if(m_children.begin(), m_children.end(),
+                           [removed](const std::unique_ptr<Key>& child) { return child.get() == removed; });
+    it = m_children.erase(it);
+    // A later child of the same name becomes the first.
+    const auto next = std::find_if(it, m_children.end(),
+                                   [&name](const std::unique_ptr<Key>& child) { return child->GetName() == name; });
+    if (next != m_children.end())
+        m_childByName.emplace((*next)->GetName(), next->get());
+    return true;
 }
 
 void Key::AddValue(RegistryValueBase* value) {
-    if (value)
-        m_values.emplace_back(value);
+    if (!value)
+        return;
+    m_values.emplace_back(value);
+    m_valueByName.emplace(value->GetName(), value);
 }
 
 Key* Key::_FindChild(std::string_view name) const {
-    for (const auto& child : m_children) {
-        if (child->GetName() == name)
-            return child.get();
-    }
-    return nullptr;
+    const auto found = m_childByName.find(name);
+    return found == m_childByName.end() ? nullptr : found->second;
 }
 
 RegistryValueBase* Key::_FindOwnValue(std::string_view name) const {
-    for (const auto& value : m_values) {
-        if (value->GetName() == name)
-            return value.get();
-    }
-    return nullptr;
+    const auto found = m_valueByName.find(name);
+    return found == m_valueByName.end() ? nullptr : found->second;
 }
 
 Key* Key::FindKey(std::string_view path) const {
@@ -74,6 +83,8 @@ RegistryValueBase* Key::FindValue(std::string_view path) const {
 }
 
 RegistryValueBase* Key::GetOrCreateValue(const std::string& path, int typeCode) {
+    if (m_depth + static_cast<size_t>(std::count(path.begin(), path.end(), '/')) > kMaxDepth)
+        return nullptr;
     Key* key = this;
     size_t begin = 0;
     for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', begin)) {

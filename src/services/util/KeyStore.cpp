@@ -2,10 +2,10 @@
 
 #include "services/text/TextConversion.h"
 #include "services/util/FileUtils.h"
+#include "services/util/RegularFile.h"
 
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,23 +111,35 @@ std::string KeyStore::DefaultPath() {
     return appData + "/Kelvra/KelvraPlayer/KeyStore.txt";
 }
 
-bool KeyStore::Load() {
+bool KeyStore::Load(std::string* refusal) {
     m_keys.clear();
-    std::ifstream file(m_filePath, std::ios::binary);
-    if (!file)
-        return access(m_filePath.c_str(), F_OK) != 0;
-    std::string line;
+    std::string text;
+    const RegularFile::Status status = RegularFile::Read(m_filePath, kMaxFileBytes, text);
+    if (status == RegularFile::Status::Missing)
+        return true;
+    if (status != RegularFile::Status::Read) {
+        if (refusal)
+            *refusal = RegularFile::Refusal(status, m_filePath, kMaxFileBytes);
+        return false;
+    }
     std::vector<std::string> fields;
-    while (std::getline(file, line)) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
         if (line.empty())
             continue;
         if (!SplitLine(line, fields)) {
             m_keys.clear();
+            if (refusal)
+                *refusal = "'" + m_filePath + "' is malformed, not reading it";
             return false;
         }
         m_keys[fields[0]][fields[1]] = fields[2];
     }
-    return !file.bad();
+    return true;
 }
 
 bool KeyStore::Save() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -18,8 +19,9 @@ public:
 
     const std::string& GetFilePath() const { return m_filePath; }
     // Replaces the content with the file's; a missing file is an empty store (true); false when
-    // the file exists but cannot be read or is malformed (the content is then left empty).
-    bool Load();
+    // the file exists but cannot be read, is not a regular file, holds more than kMaxFileBytes or is
+    // malformed (the content is then left empty and `refusal` takes the reason).
+    bool Load(std::string* refusal = nullptr);
     // Writes the whole store through a temporary file and a rename; false when that fails.
     bool Save() const;
 
@@ -29,6 +31,9 @@ public:
     bool RemoveValue(const std::string& key, const std::string& name);
     // Removes the key and every key below it ("a" also removes "a\b").
     bool RemoveKey(const std::string& key);
+
+    // Far more than the rows of every registration.
+    static constexpr size_t kMaxFileBytes = size_t(16) << 20;
 
 private:
     std::string m_filePath;

@@ -1,10 +1,11 @@
 #include "services/util/ShellLink.h"
 
+#include "services/net/NetFolders.h"
 #include "services/text/TextConversion.h"
+#include "services/util/RegularFile.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
 namespace core {
 
@@ -18,7 +19,7 @@ constexpr uint32_t kHasLinkInfo = 0x2;
 constexpr uint32_t kLocalPathPresent = 0x1;
 constexpr uint32_t kUnicodeOffsetsHeader = 0x24;
 // Shell links are small; anything larger is not one.
-constexpr std::streamsize kMaxLinkFileSize = 1 << 20;
+constexpr size_t kMaxLinkFileSize = 1 << 20;
 
 // Little-endian reads that fail instead of running past the end.
 class ByteReader {
@@ -126,12 +127,13 @@ std::string FollowShellLinks(const std::string& path) {
 }
 
 std::string ResolveShellLink(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // A shortcut the network gave would lead remote content to this machine's files.
+    if (NetFolders::HoldsFetchedFile(path))
         return {};
-    std::string bytes(static_cast<size_t>(kMaxLinkFileSize), '\0');
-    file.read(bytes.data(), kMaxLinkFileSize);
-    bytes.resize(static_cast<size_t>(file.gcount()));
+    std::string bytes;
+    const RegularFile::Status status = RegularFile::Read(path, kMaxLinkFileSize, bytes);
+    if (status != RegularFile::Status::Read && status != RegularFile::Status::TooLarge)
+        return {};
     return ParseShellLink(bytes);
 }
 

@@ -5,7 +5,9 @@
 namespace core {
 
 // The local target path stored in a ".lnk" shell-link file (UTF-8), read from the file's
-// link-information block; empty when the file is not a shell link or names no local path.
+// link-information block; empty when the file is not a shell link or names no local path, and for a
+// shortcut that came from the network (a download or a data: URL): only this machine's own shortcuts
+// lead to its files.
 std::string ResolveShellLink(const std::string& path);
 // The same from the file's bytes.
 std::string ParseShellLink(const std::string& bytes);

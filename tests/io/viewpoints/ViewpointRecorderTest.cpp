@@ -178,6 +178,33 @@ TEST_F(ViewpointRecorderTest, FilesThatDoNotFitGiveTheirOwnAnswers) {
     EXPECT_EQ(recorder.GetCount(), 1u); // only the Scene without url had a viewpoint
 }
 
+// A viewpoint file nested deeper than the XML readers go, or one that is not a regular file, is refused with
+// its reason before the parser sees it; the parser recurses once a level.
+TEST_F(ViewpointRecorderTest, FilesNestedPastTheXmlLimitOrNotRegularAreRefused) {
+    std::string deep = "<Kelvra><Scene url='w.wrl'>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<Viewpoint>";
+    Path("folder.kvf/inside"); // makes the folder
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {KELVRA_TEST_DATA_DIR "/hostile/viewpoints-nested-past-the-limit.kvf", "elements nested more than 1000 levels deep"},
+        {env.WriteFile("deep.kvf", deep), "elements nested more than 1000 levels deep"},
+        {Path("folder.kvf"), "'" + Path("folder.kvf") + "' is not a regular file, not reading it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        env.registry.TakeLogText();
+        std::string world;
+        EXPECT_FALSE(recorder.LoadViewpointFile(c.path, world));
+        EXPECT_EQ(env.registry.TakeLogText(),
+                  "WARNING: Error parsing kvf file. File: " + c.path + ", errormessage: " + c.why + "\r\n");
+        EXPECT_EQ(world, c.path);
+    }
+    EXPECT_EQ(recorder.GetCount(), 0u);
+}
+
 TEST_F(ViewpointRecorderTest, SaveIntoMissingFolderFailsAndKeepsTheModifiedMark) {
     recorder.AddViewpoint(Record("a", {}));
     EXPECT_FALSE(recorder.SaveViewpointFile(env.home.Root() + "/no/such/folder/v.kvf"));

@@ -5,6 +5,7 @@
 #include "io/support/GraphCompare.h"
 #include "io/x3d/X3DDocumentText.h"
 #include "io/x3d/X3DLongValues.h"
+#include "services/text/XmlText.h"
 
 #include "core/fields/MF.h"
 #include "core/fields/SF.h"
@@ -268,8 +269,8 @@ TEST(X3DLongValues, DocumentsCutInsideACharacterEndWhereTheTextEnds) {
         core::X3DLongValues values;
         if (values.Cut(text.c_str())) {
             const char* cut = values.Text();
-            EXPECT_EQ(std::string(cut + std::strlen(cut), core::X3DDocumentText::kParserPadding + 1),
-                      std::string(core::X3DDocumentText::kParserPadding + 1, '\0'));
+            EXPECT_EQ(std::string(cut + std::strlen(cut), core::XmlText::kParserPadding + 1),
+                      std::string(core::XmlText::kParserPadding + 1, '\0'));
         }
     }
 }

@@ -125,10 +125,11 @@ protected:
         std::fclose(file);
     }
 
-    void Load(const std::string& body) {
+    // `baseUrl` is the address the world is read as coming from.
+    void Load(const std::string& body, const std::string& baseUrl = "") {
         env.registry.SetCurrentScene(nullptr);
         env.world->GetChildren().Clear();
-        ASSERT_TRUE(env.registry.CreateSceneFromString("#VRML V2.0 utf8\n" + body, &env.world->GetChildren(), "",
+        ASSERT_TRUE(env.registry.CreateSceneFromString("#VRML V2.0 utf8\n" + body, &env.world->GetChildren(), baseUrl,
                                                        "VRML", false))
             << env.registry.GetLogText();
         ParsedSceneBinder::BindScene(env.world.Get());
@@ -902,6 +903,53 @@ TEST_F(TextureDrawingTest, AMovieEntryNamingAShortcutPlaysTheShortcutsTarget) {
     Draw();
     EXPECT_EQ(target, FakeMovie::openedPath);
     ExpectNear(Quadrant(0), 255, 0, 0, "the target's first frame");
+}
+
+// A world from a web server cannot reach this machine's files through a shortcut it serves: the shortcut is
+// downloaded but not followed, so neither the picture nor the movie it names on this machine is opened. The
+// same shortcut as a file of this machine leads to its target.
+TEST_F(TextureDrawingTest, AShortcutFromAWebServerNeverLeadsToALocalFile) {
+    env.registry.RegisterModule(kModuleVideoLoader, [](Registry*) -> ModuleBase* { return new FakeMovie(); });
+    WritePng("quad.png", false, QuadrantColour);
+    std::ofstream(Path("clip.fakemovie")) << "frames";
+    const std::string local = Path("");
+    const auto linkTo = [&](const std::u16string& name) {
+        test::LinkParts parts;
+        parts.wideBase = std::u16string(local.begin(), local.end());
+        parts.wideSuffix = name;
+        return test::BuildLink(parts);
+    };
+    std::ofstream(Path("picture.lnk"), std::ios::binary) << linkTo(u"quad.png");
+    testsupport::LoopbackHttpServer server;
+    server.Route("/world/picture.lnk", {200, linkTo(u"quad.png"), {"Content-Type: application/octet-stream"}});
+    server.Route("/world/clip.lnk", {200, linkTo(u"clip.fakemovie"), {"Content-Type: application/octet-stream"}});
+
+    Load(Rectangle(ImageTextureOf("\"" + Path("picture.lnk") + "\"")));
+    EXPECT_TRUE(DrawUntil(0, 255, 0, 0)) << "a local shortcut shows its target\n" << env.registry.GetLogText();
+
+    Load(Rectangle(ImageTextureOf("\"picture.lnk\"")), server.Url("/world/"));
+    env.TakeLog();
+    std::string log;
+    for (int attempt = 0; attempt < 150 && log.find("Cannot load") == std::string::npos; ++attempt) {
+        Draw();
+        log += env.TakeLog();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(server.Requests("/world/picture.lnk"), 1);
+    EXPECT_NE(log.find("Cannot load picture.lnk"), std::string::npos) << log;
+    const std::array<int, 3> shown = Quadrant(0);
+    EXPECT_FALSE(shown[0] > 200 && shown[1] < 60 && shown[2] < 60) << "the local picture was shown";
+
+    FakeMovie::openedPath.clear();
+    Load(Rectangle("MovieTexture { url \"clip.lnk\" }"), server.Url("/world/"));
+    for (int attempt = 0; attempt < 150 && server.Requests("/world/clip.lnk") == 0; ++attempt) {
+        Draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (int frame = 0; frame < 10; ++frame)
+        Draw();
+    EXPECT_EQ(server.Requests("/world/clip.lnk"), 1);
+    EXPECT_NE(FakeMovie::openedPath, Path("clip.fakemovie"));
 }
 
 TEST_F(TextureDrawingTest, CachesBuiltAheadOpenAPlayingMovieWithoutPlayingIt) {

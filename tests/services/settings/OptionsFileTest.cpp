@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -220,6 +221,84 @@ TEST_F(OptionsFileTest, BrokenFilesWarnAndKeepTheDefaults) {
         EXPECT_EQ(n, 9);
         EXPECT_TRUE(registry.WarningFlag());
     }
+}
+
+// A file nested deeper than the XML readers go is refused before the parser, which recurses once a level, and
+// the settings keep what they held, as for a broken file; so is a device named as the settings file.
+TEST_F(OptionsFileTest, FilesNestedPastTheXmlLimitOrNotRegularKeepTheDefaults) {
+    const std::string hostile = std::string(KELVRA_TEST_DATA_DIR) + "/hostile/";
+    std::string deep = "<Kelvra>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<Key name=\"k\">";
+    WriteBytes(m_folder / "deep.xml", deep + "</Kelvra>");
+    ASSERT_EQ(symlink("/dev/zero", (m_folder / "zero.xml").c_str()), 0);
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {hostile + "settings-nested-past-the-limit.xml", "elements nested more than 1000 levels deep"},
+        {m_folder / "deep.xml", "elements nested more than 1000 levels deep"},
+        {m_folder / "zero.xml", "'" + (m_folder / "zero.xml") + "' is not a regular file, not reading it"},
+    };
+    for (const auto& c : cases) {
+        Registry registry;
+        ASSERT_TRUE(registry.SetSetting("config/maxFPS", 9));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ReadOptionsFile(c.path, registry)) << c.path;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(registry.GetLogText(),
+                  "WARNING: Error parsing config file. File: " + c.path + ", errormessage: " + c.why + "\r\n");
+        int maxFps = 0;
+        EXPECT_TRUE(registry.GetSetting("config/maxFPS", maxFps));
+        EXPECT_EQ(maxFps, 9) << c.path;
+        EXPECT_EQ(registry.FindKey("config")->GetChildCount(), 0u) << c.path;
+    }
+}
+
+// Entries that would lie deeper than the settings' keys go are left out, said once; the rest of the file is
+// read, and what was read saves and reads again as it was.
+TEST_F(OptionsFileTest, EntriesPastTheKeyDepthAreLeftOutWithOneWarning) {
+    const std::string fixture = std::string(KELVRA_TEST_DATA_DIR) + "/hostile/settings-deep-paths.xml";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(ReadOptionsFile(fixture, m_registry));
+    testing::internal::GetCapturedStderr();
+    std::string keys;
+    for (size_t i = 0; i < Key::kMaxDepth; ++i)
+        keys += "a/";
+    std::string nested;
+    for (size_t i = 0; i < Key::kMaxDepth; ++i)
+        nested += "c/";
+    int shallow = 0, inNested = 0;
+    bool deepest = false;
+    EXPECT_TRUE(m_registry.GetSetting("config/shallow", shallow));
+    EXPECT_TRUE(m_registry.GetSetting("config/" + keys + "x", deepest));
+    EXPECT_TRUE(m_registry.GetSetting("config/" + nested + "nested", inNested));
+    EXPECT_EQ(inNested, 3);
+    EXPECT_EQ(m_registry.FindValue("config/b/" + keys + "x"), nullptr);
+    EXPECT_EQ(m_registry.GetLogText(), "WARNING: Config file " + fixture + ": 2 entries lie more than 32 keys deep, "
+                                       "not read (the first: 'b/" + keys + "x')\r\n");
+
+    const std::string saved = m_folder / "saved.xml";
+    m_registry.SetConfigFile(saved);
+    ASSERT_TRUE(m_registry.WriteOptionsFile());
+    Registry again;
+    ASSERT_TRUE(ReadOptionsFile(saved, again));
+    EXPECT_EQ(Written(again), Written(m_registry));
+    EXPECT_EQ(again.GetLogText(), "");
+
+    // One entry of a million levels: refused without a key made for it, and nothing recurses at the end.
+    std::string million = "<Kelvra><Bool name=\"";
+    for (int i = 0; i < 1000000; ++i)
+        million += "a/";
+    WriteBytes(m_folder / "million.xml", million + "x\" value=\"true\"/></Kelvra>");
+    auto registry = std::make_unique<Registry>();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(ReadOptionsFile(m_folder / "million.xml", *registry));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(registry->FindKey("config")->GetChildCount(), 0u);
+    EXPECT_NE(registry->GetLogText().find(": 1 entry lies more than 32 keys deep, not read (the first: 'a/a/a/"),
+              std::string::npos);
+    registry.reset();
 }
 
 TEST_F(OptionsFileTest, FailedSaveIsLoggedAndReported) {

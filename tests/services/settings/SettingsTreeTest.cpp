@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+
 namespace core {
 namespace {
 
@@ -105,6 +109,81 @@ TEST(SettingsTreeTest, RemoveChildKeyDropsTheWholeSubtree) {
     EXPECT_EQ(config->GetChildCount(), 0u);
     EXPECT_EQ(registry.FindValue("config/toolbar/buttons/open"), nullptr);
     EXPECT_NE(registry.FindValue("config/other"), nullptr);
+}
+
+TEST(SettingsTreeTest, RemovingTheFirstOfANameLeavesTheNextFoundAndTheOrderKept) {
+    Key root("config");
+    Key* a = root.AddChildKey("a");
+    root.AddChildKey("k");
+    Key* b = root.AddChildKey("b");
+    Key* second = root.AddChildKey("k");
+    EXPECT_TRUE(root.RemoveChildKey("k"));
+    EXPECT_EQ(root.FindKey("k"), second);
+    ASSERT_EQ(root.GetChildCount(), 3u);
+    EXPECT_EQ(root.GetChild(0), a);
+    EXPECT_EQ(root.GetChild(1), b);
+    EXPECT_EQ(root.GetChild(2), second);
+    EXPECT_TRUE(root.RemoveChildKey("k"));
+    EXPECT_EQ(root.FindKey("k"), nullptr);
+    EXPECT_FALSE(root.RemoveChildKey("k"));
+}
+
+// A key lies at most Key::kMaxDepth keys below its root: a path that would go deeper makes nothing, and no
+// key is added past that depth. A path of a million levels costs nothing and ends nothing at exit.
+TEST(SettingsTreeTest, KeysGoNoDeeperThanTheLimit) {
+    const auto path = [](size_t keys) {
+        std::string text;
+        for (size_t i = 0; i < keys; ++i)
+            text += "a/";
+        return text + "v";
+    };
+    Registry registry;
+    ASSERT_NE(registry.GetOrCreateValue("config/" + path(Key::kMaxDepth), kRegistryInt), nullptr);
+    EXPECT_EQ(registry.GetOrCreateValue("config/b/" + path(Key::kMaxDepth), kRegistryInt), nullptr);
+    EXPECT_FALSE(registry.SetSetting("config/c/" + path(Key::kMaxDepth), 1));
+    EXPECT_FALSE(registry.SetSetting("config/" + path(1000000), true));
+    const Key* config = registry.FindKey("config");
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->GetChildCount(), 1u) << "a refused path makes no key on its way";
+    std::string keys = path(Key::kMaxDepth);
+    keys.resize(keys.size() - 2);
+    const Key* deepest = registry.FindKey("config/" + keys);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(deepest->GetDepth(), Key::kMaxDepth);
+    EXPECT_EQ(const_cast<Key*>(deepest)->AddChildKey("below"), nullptr);
+    EXPECT_EQ(deepest->GetChildCount(), 0u);
+}
+
+// Finding a value or a child by its name takes the same time however many the key holds: sixteen times
+// the entries take about sixteen times as long to make and find, not 256 times.
+TEST(SettingsTreeTest, LookupsStayLinearInTheNumberOfEntries) {
+    const auto seconds = [](size_t count, bool values) {
+        double best = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            Key root("config");
+            const auto start = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < count; ++i) {
+                const std::string name = "entry" + std::to_string(i);
+                if (values)
+                    root.GetOrCreateValue(name, kRegistryInt);
+                else
+                    root.GetOrCreateValue(name + "/v", kRegistryInt);
+            }
+            for (size_t i = 0; i < count; ++i) {
+                const std::string name = "entry" + std::to_string(i);
+                const bool found = values ? root.FindValue(name) != nullptr : root.FindKey(name) != nullptr;
+                EXPECT_TRUE(found);
+            }
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    for (bool values : {true, false}) {
+        SCOPED_TRACE(values ? "values" : "keys");
+        const double small = seconds(2000, values);
+        const double large = seconds(32000, values);
+        EXPECT_LT(large / small, 64.0) << small << " s against " << large << " s";
+    }
 }
 
 } // namespace

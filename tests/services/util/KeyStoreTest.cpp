@@ -1,9 +1,14 @@
 #include "services/util/KeyStore.h"
 #include "services/TempFolder.h"
+#include "services/support/FifoPartner.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace core {
 namespace {
@@ -63,6 +68,42 @@ TEST(KeyStoreTest, DefaultPathIsInThePerUserFolder) {
     test::TempFolder folder;
     const test::ScopedEnv config("XDG_CONFIG_HOME", folder.Path().c_str());
     EXPECT_EQ(KeyStore::DefaultPath(), folder / "Kelvra/KelvraPlayer/KeyStore.txt");
+}
+
+// A store that is a FIFO, a device or larger than any store is not read (the read would wait or fill the
+// memory): the store is empty and says why.
+TEST(KeyStoreTest, AFileThatIsNoRegularOneOrTooLargeIsNotRead) {
+    test::TempFolder folder;
+    const std::string path = folder / "KeyStore.txt";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string refusal;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "'" + path + "' is not a regular file, not reading it"},
+        {"device", [&] { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
+         "'" + path + "' is not a regular file, not reading it"},
+        {"too large",
+         [&] {
+             std::ofstream{path};
+             ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(KeyStore::kMaxFileBytes) + 1), 0);
+         },
+         "'" + path + "' is larger than 16 MB, not reading it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(path.c_str());
+        c.make();
+        KeyStore store(path);
+        store.SetString("stale", "n", "v");
+        bool loaded = true;
+        std::string refusal;
+        EXPECT_TRUE(testsupport::EndsWithoutAPartner(path, [&] { loaded = store.Load(&refusal); }, O_WRONLY))
+            << "the read waited on the FIFO";
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(store.HasKey("stale"));
+        EXPECT_EQ(refusal, c.refusal);
+    }
 }
 
 } // namespace

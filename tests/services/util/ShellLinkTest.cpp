@@ -1,11 +1,15 @@
 #include "services/util/ShellLink.h"
 #include "services/TempFolder.h"
 #include "services/util/ShellLinkBuilder.h"
+#include "services/support/FifoPartner.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace core {
 namespace {
@@ -73,6 +77,27 @@ TEST(ShellLinkTest, ResolvesAFile) {
     std::ofstream(folder / "intro.lnk", std::ios::binary) << BuildLink(parts);
     EXPECT_EQ(ResolveShellLink(folder / "intro.lnk"), "/srv/worlds/intro.wrl");
     EXPECT_EQ(ResolveShellLink(folder / "missing.lnk"), "");
+}
+
+// Only this machine's own shortcuts are followed: one in the program's temporary folder came from the network,
+// and a FIFO named like a shortcut is not waited on.
+TEST(ShellLinkTest, AShortcutTheNetworkGaveOrThatIsNoFileIsNotFollowed) {
+    test::TempFolder folder;
+    const test::ScopedEnv cache("XDG_CACHE_HOME", folder.Path().c_str());
+    LinkParts parts;
+    parts.wideBase = u"/srv/worlds/";
+    parts.wideSuffix = u"intro.wrl";
+    std::filesystem::create_directories(folder / "Kelvra/UrlCache/0123456789abcdef");
+    std::ofstream(folder / "Kelvra/UrlCache/0123456789abcdef/intro.lnk", std::ios::binary) << BuildLink(parts);
+    std::ofstream(folder / "intro.lnk", std::ios::binary) << BuildLink(parts);
+    ASSERT_EQ(mkfifo((folder / "pipe.lnk").c_str(), 0600), 0);
+    EXPECT_EQ(ResolveShellLink(folder / "intro.lnk"), "/srv/worlds/intro.wrl");
+    EXPECT_EQ(ResolveShellLink(folder / "Kelvra/UrlCache/0123456789abcdef/intro.lnk"), "");
+    EXPECT_EQ(FollowShellLinks(folder / "Kelvra/UrlCache/0123456789abcdef/intro.lnk"), "");
+    std::string pipe;
+    EXPECT_TRUE(testsupport::EndsWithoutAPartner(folder / "pipe.lnk", [&] { pipe = ResolveShellLink(folder / "pipe.lnk"); },
+                                                 O_WRONLY));
+    EXPECT_EQ(pipe, "");
 }
 
 } // namespace
