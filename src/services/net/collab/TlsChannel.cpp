@@ -122,6 +122,11 @@ std::unique_ptr<TlsChannel> TlsChannel::Open(std::unique_ptr<OSocket> socket, co
         failure = Tls().error;
         return nullptr;
     }
+    // Loading the system's certificates takes a while: a stop already asked for ends the open first.
+    if (cancel && cancel->load()) {
+        failure = "the TLS handshake was stopped";
+        return nullptr;
+    }
     const TlsFunctions& ssl = Ssl();
     SSL_CTX* context = ssl.contextNew(ssl.clientMethod());
     if (!context) {
