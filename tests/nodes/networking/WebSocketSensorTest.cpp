@@ -423,6 +423,12 @@ TEST(WebSocketOriginTest, PagesOfOtherSitesAreRefused) {
         {{}, false, "localhost:9998", "null", false},
         // A name of another site made to point here.
         {{}, false, "evil.example:9998", "http://evil.example", false},
+        {{}, false, "127.0.0.1.evil.example:9998", "http://127.0.0.1.evil.example", false},
+        {{}, false, "127.0.0.1:9998", "http://127.0.0.1x", false},
+        // A page of this machine under another of its names than the one the request addressed.
+        {{}, false, "127.0.0.1:9998", "http://localhost:8080", true},
+        {{}, false, "localhost:9998", "http://[::1]:8080", true},
+        {{}, false, "localhost:9998", "http://127.5.6.7", true},
         {{}, true, "player.lan:9998", "http://player.lan", true},
         {{}, true, "player.lan:9998", "http://evil.example", false},
         {{"https://app.example"}, false, "localhost:9998", "HTTPS://APP.EXAMPLE/", true},
@@ -435,6 +441,13 @@ TEST(WebSocketOriginTest, PagesOfOtherSitesAreRefused) {
         EXPECT_EQ(WebSocketOriginPolicy(row.expected, row.everyInterface).Allows(request), row.allowed)
             << row.host << " " << row.origin;
     }
+    // The drafts before version 13 name the page under a header of their own.
+    WebSocketRequest draft;
+    ApplyHttpRequestLine("Host: localhost:9998", draft);
+    ApplyHttpRequestLine("Sec-WebSocket-Origin: https://evil.example", draft);
+    EXPECT_FALSE(WebSocketOriginPolicy().Allows(draft));
+    ApplyHttpRequestLine("Origin: http://localhost", draft);
+    EXPECT_TRUE(WebSocketOriginPolicy().Allows(draft));
 
     WebSocketServer server;
     server.Configure(0, false, false);
