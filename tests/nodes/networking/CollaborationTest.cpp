@@ -392,6 +392,27 @@ TEST(CollaborationTest, AWaitingOutputHoldsBackOnlyItselfAndTheQueueIsBounded) {
     a.Frame();
     EXPECT_NE(a.env.TakeLog().find("NetworkSensor dropped 100 record(s) from the server"), std::string::npos);
     EXPECT_TRUE(a.connection->IsConnected());
+
+    // The drops are said again at ten times as many, not in every frame that meets some. A ping after each
+    // flood: its answer comes once the link has read the whole flood.
+    const auto overflow = [&](size_t extra) {
+        const auto pongs = [&] {
+            const auto received = server.Received();
+            return std::count(received.begin(), received.end(), std::string(1, '\x0A'));
+        };
+        const auto before = pongs();
+        std::string more;
+        for (size_t i = 0; i < NetworkSensor::kMaxIncomingRecords + extra; ++i)
+            more += relay(count, last);
+        server.SendToAll(more + "\x09");
+        EXPECT_TRUE(CollaborationServerDouble::WaitFor([&] { return pongs() > before; }, 20000));
+        a.Frame();
+        return a.env.TakeLog();
+    };
+    EXPECT_EQ(overflow(200).find("NetworkSensor dropped"), std::string::npos);
+    const std::string tenfold = overflow(700);
+    EXPECT_NE(tenfold.find("NetworkSensor dropped 1000 record(s) from the server for \"room\" so far"),
+              std::string::npos) << tenfold;
 }
 
 // An image value record is its type byte alone: the receiving field keeps its value and emits nothing.
