@@ -20,6 +20,7 @@
 #include "support/CollaborationServerDouble.h"
 #include "support/NodeTestEnv.h"
 #include "support/PeakResidentGrowth.h"
+#include "support/ThreadShortage.h"
 
 #include <gtest/gtest.h>
 
@@ -413,6 +414,23 @@ TEST(CollaborationTest, AWaitingOutputHoldsBackOnlyItselfAndTheQueueIsBounded) {
     const std::string tenfold = overflow(700);
     EXPECT_NE(tenfold.find("NetworkSensor dropped 1000 record(s) from the server for \"room\" so far"),
               std::string::npos) << tenfold;
+}
+
+// A link no thread can be had for fails like a refused attempt, said once; it is made once threads can be had.
+TEST(CollaborationTest, ALinkNoThreadCanBeHadForIsTriedAgainLater) {
+    CollaborationServerDouble server;
+    Browser a(server.GetPort());
+    {
+        testsupport::ThreadShortage shortage;
+        for (int i = 0; i < 3; ++i)
+            a.Frame();
+    }
+    EXPECT_FALSE(a.connection->IsStarted());
+    const std::string log = a.env.TakeLog();
+    const std::string said = "Cannot connect to CollaborationServer 127.0.0.1: the system has no thread";
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said), log.rfind(said));
+    EXPECT_TRUE(RunFrames({&a}, [&] { return a.Active(); }));
 }
 
 // An image value record is its type byte alone: the receiving field keeps its value and emits nothing.

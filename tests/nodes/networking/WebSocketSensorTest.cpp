@@ -10,6 +10,7 @@
 #include "services/net/websocket/WebSocketServer.h"
 #include "support/EventLog.h"
 #include "support/NodeTestEnv.h"
+#include "support/ThreadShortage.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +355,24 @@ TEST_F(WebSocketSensorFixture, ConnectionsPastTheBoundAreRefused) {
     WaitForMessages(1);
     env.world->UpdateWebSocketSensors();
     EXPECT_EQ(sensor->message.GetValue(), Strings{"still served"});
+}
+
+// A client no thread can be had for is refused with a close, and said; once threads can be had again the
+// next client is served.
+TEST_F(WebSocketSensorFixture, AClientNoThreadCanBeHadForIsRefused) {
+    const uint16_t port = StartServer();
+    {
+        testsupport::ThreadShortage shortage;
+        TestClient refused;
+        EXPECT_FALSE(refused.Connect(port));
+        EXPECT_TRUE(refused.SeesEnd());
+        EXPECT_TRUE(WaitFor([&] { return sensor->GetServer().GetRefusedForRoomCount() == 1; }));
+    }
+    env.world->UpdateWebSocketSensors();
+    EXPECT_NE(env.TakeLog().find("WebSocketSensor refused 1 client(s)"), std::string::npos);
+    TestClient served;
+    EXPECT_TRUE(served.Connect(port));
+    EXPECT_EQ(sensor->GetServer().GetConnectionCount(), 1u);
 }
 
 // Clients that open a connection and say nothing cannot keep a real client out: the oldest of them gives
