@@ -141,7 +141,9 @@ void WebSocketSensor::_ReportRefusals() {
             browser->LogWarning("WebSocketSensor refused " + std::to_string(count) + " client(s): " + why);
     };
     report(m_server->GetRefusedForRoomCount(), m_roomRefusalsReported,
-           "it serves " + std::to_string(WebSocketServer::kMaxConnections) + " connections at most");
+           "there was no room for them (" + std::to_string(WebSocketServer::kMaxConnections) +
+               " connections at most, handshakes under way included; " +
+               std::to_string(WebSocketServer::kMaxHandshakes) + " handshakes at once; a thread for each)");
     report(m_server->GetRefusedForOriginCount(), m_originRefusalsReported,
            "their page's origin is not one the world expects");
 }

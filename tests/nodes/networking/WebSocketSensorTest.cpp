@@ -369,10 +369,10 @@ TEST_F(WebSocketSensorFixture, AClientNoThreadCanBeHadForIsRefused) {
         EXPECT_TRUE(WaitFor([&] { return sensor->GetServer().GetRefusedForRoomCount() == 1; }));
     }
     env.world->UpdateWebSocketSensors();
-    EXPECT_NE(env.TakeLog().find("WebSocketSensor refused 1 client(s)"), std::string::npos);
+    EXPECT_NE(env.TakeLog().find("WebSocketSensor refused 1 client(s): there was no room for them"), std::string::npos);
     TestClient served;
     EXPECT_TRUE(served.Connect(port));
-    EXPECT_EQ(sensor->GetServer().GetConnectionCount(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return sensor->GetServer().GetConnectionCount() == 1; }));
 }
 
 // Clients that open a connection and say nothing cannot keep a real client out: the oldest of them gives
