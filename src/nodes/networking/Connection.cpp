@@ -14,6 +14,7 @@
 #include "services/util/TimeValues.h"
 
 #include <chrono>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -134,7 +135,19 @@ void Connection::Start() {
         m_thread.join();
     m_stopRequested = false;
     m_started = true;
-    m_thread = std::thread(&Connection::_Run, this, m_host, m_port, noDelay.GetValue(), secure.GetValue());
+    try {
+        m_thread = std::thread(&Connection::_Run, this, m_host, m_port, noDelay.GetValue(), secure.GetValue());
+    } catch (const std::system_error&) {
+        // Like a refused attempt, tried again at a later update; said once until a link has its thread.
+        m_started = false;
+        if (!m_threadFailureSaid)
+            if (BrowserContext* browser = GetBrowserContext())
+                browser->LogWarning("Cannot connect to CollaborationServer " + m_host +
+                                    ": the system has no thread to spare for the connection");
+        m_threadFailureSaid = true;
+        return;
+    }
+    m_threadFailureSaid = false;
 }
 
 void Connection::RegisterSensor(NetworkSensor* sensor) {

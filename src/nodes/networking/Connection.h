@@ -79,7 +79,7 @@ private:
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_connected{false};
-
+    bool m_threadFailureSaid = false;
 
     std::mutex m_queueLock;
     std::deque<std::string> m_outgoing;

@@ -12,6 +12,7 @@
 #include "services/net/collab/FieldValueCodec.h"
 #include "services/net/collab/WireBytes.h"
 
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -113,6 +114,7 @@ bool NetworkSensor::QueueIncoming(std::string record) {
     std::lock_guard<std::mutex> guard(m_incomingLock);
     if (m_incoming.size() >= kMaxIncomingRecords || m_incomingBytes + record.size() > kMaxIncomingBytes) {
         ++m_dropped;
+        m_droppedBytes += record.size();
         return false;
     }
     m_incomingBytes += record.size();
@@ -197,16 +199,18 @@ bool NetworkSensor::_FirstWarning(Warning kind, uint16_t index) {
 
 bool NetworkSensor::_ApplyIncoming() {
     std::deque<std::string> pending;
-    size_t dropped = 0;
     {
         std::lock_guard<std::mutex> guard(m_incomingLock);
         pending.swap(m_incoming);
         m_incomingBytes = 0;
-        std::swap(dropped, m_dropped);
+        m_droppedInAll += std::exchange(m_dropped, 0);
+        m_droppedBytesInAll += std::exchange(m_droppedBytes, 0);
     }
-    if (dropped > 0)
-        GetBrowserContext()->LogWarning("NetworkSensor dropped " + std::to_string(dropped) +
-                                        " record(s) from the server: more arrived than the frames could take");
+    if (m_dropReport.IsDue(m_droppedInAll))
+        GetBrowserContext()->LogWarning(
+            "NetworkSensor dropped " + std::to_string(m_droppedInAll) + " record(s) from the server for \"" +
+            networkSensorId.GetValue() + "\" so far (" + std::to_string(m_droppedBytesInAll) +
+            " bytes of field values): more came than the frames could apply; said again at ten times as many");
     m_marks.assign(m_marks.size(), false);
     m_held.assign(m_held.size(), false);
     std::deque<std::string> deferred;

@@ -5,6 +5,7 @@
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
 #include "core/nodefields/SFGenericNode.h"
+#include "core/util/TenfoldReport.h"
 #include "nodes/appearance/DeclaredFieldList.h"
 
 #include <atomic>
@@ -114,7 +115,12 @@ private:
     std::mutex m_incomingLock;
     std::deque<std::string> m_incoming;
     size_t m_incomingBytes = 0;
+    // Dropped since the last frame, under the incoming lock; then, on the main thread, in all.
     size_t m_dropped = 0;
+    size_t m_droppedBytes = 0;
+    size_t m_droppedInAll = 0;
+    size_t m_droppedBytesInAll = 0;
+    TenfoldReport m_dropReport;
     // Outputs set in this frame: a second SFBool record for one waits for the next frame, and so do the
     // later records for that output (held), while those for other outputs go on.
     std::vector<bool> m_marks;

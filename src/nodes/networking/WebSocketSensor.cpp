@@ -136,18 +136,14 @@ bool WebSocketSensor::Update() {
 
 void WebSocketSensor::_ReportRefusals() {
     BrowserContext* browser = GetBrowserContext();
-    const auto report = [browser](size_t count, size_t& reported, const std::string& why) {
-        size_t next = reported == 0 ? 1 : reported * 10;
-        if (count < next)
-            return;
-        while (count >= next * 10)
-            next *= 10;
-        reported = next;
-        if (browser)
+    const auto report = [browser](size_t count, TenfoldReport& reported, const std::string& why) {
+        if (reported.IsDue(count) && browser)
             browser->LogWarning("WebSocketSensor refused " + std::to_string(count) + " client(s): " + why);
     };
     report(m_server->GetRefusedForRoomCount(), m_roomRefusalsReported,
-           "it serves " + std::to_string(WebSocketServer::kMaxConnections) + " connections at most");
+           "there was no room for them (" + std::to_string(WebSocketServer::kMaxConnections) +
+               " connections at most, handshakes under way included; " +
+               std::to_string(WebSocketServer::kMaxHandshakes) + " handshakes at once; a thread for each)");
     report(m_server->GetRefusedForOriginCount(), m_originRefusalsReported,
            "their page's origin is not one the world expects");
 }

@@ -4,6 +4,7 @@
 #include "core/fields/MFString.h"
 #include "core/fields/SF.h"
 #include "core/nodetable/FieldTable.h"
+#include "core/util/TenfoldReport.h"
 #include "nodes/interaction/InteractionNode.h"
 
 #include <cstdint>
@@ -63,8 +64,8 @@ private:
     std::unique_ptr<WebSocketServer> m_server;
     bool m_listed = false;
     bool m_bindFailureReported = false;
-    size_t m_roomRefusalsReported = 0;
-    size_t m_originRefusalsReported = 0;
+    TenfoldReport m_roomRefusalsReported;
+    TenfoldReport m_originRefusalsReported;
 };
 
 } // namespace core

@@ -20,6 +20,7 @@
 #include "support/CollaborationServerDouble.h"
 #include "support/NodeTestEnv.h"
 #include "support/PeakResidentGrowth.h"
+#include "support/ThreadShortage.h"
 
 #include <gtest/gtest.h>
 
@@ -392,6 +393,44 @@ TEST(CollaborationTest, AWaitingOutputHoldsBackOnlyItselfAndTheQueueIsBounded) {
     a.Frame();
     EXPECT_NE(a.env.TakeLog().find("NetworkSensor dropped 100 record(s) from the server"), std::string::npos);
     EXPECT_TRUE(a.connection->IsConnected());
+
+    // The drops are said again at ten times as many, not in every frame that meets some. A ping after each
+    // flood: its answer comes once the link has read the whole flood.
+    const auto overflow = [&](size_t extra) {
+        const auto pongs = [&] {
+            const auto received = server.Received();
+            return std::count(received.begin(), received.end(), std::string(1, '\x0A'));
+        };
+        const auto before = pongs();
+        std::string more;
+        for (size_t i = 0; i < NetworkSensor::kMaxIncomingRecords + extra; ++i)
+            more += relay(count, last);
+        server.SendToAll(more + "\x09");
+        EXPECT_TRUE(CollaborationServerDouble::WaitFor([&] { return pongs() > before; }, 20000));
+        a.Frame();
+        return a.env.TakeLog();
+    };
+    EXPECT_EQ(overflow(200).find("NetworkSensor dropped"), std::string::npos);
+    const std::string tenfold = overflow(700);
+    EXPECT_NE(tenfold.find("NetworkSensor dropped 1000 record(s) from the server for \"room\" so far"),
+              std::string::npos) << tenfold;
+}
+
+// A link no thread can be had for fails like a refused attempt, said once; it is made once threads can be had.
+TEST(CollaborationTest, ALinkNoThreadCanBeHadForIsTriedAgainLater) {
+    CollaborationServerDouble server;
+    Browser a(server.GetPort());
+    {
+        testsupport::ThreadShortage shortage;
+        for (int i = 0; i < 3; ++i)
+            a.Frame();
+    }
+    EXPECT_FALSE(a.connection->IsStarted());
+    const std::string log = a.env.TakeLog();
+    const std::string said = "Cannot connect to CollaborationServer 127.0.0.1: the system has no thread";
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(log.find(said), log.rfind(said));
+    EXPECT_TRUE(RunFrames({&a}, [&] { return a.Active(); }));
 }
 
 // An image value record is its type byte alone: the receiving field keeps its value and emits nothing.

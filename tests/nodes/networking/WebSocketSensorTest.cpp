@@ -10,6 +10,7 @@
 #include "services/net/websocket/WebSocketServer.h"
 #include "support/EventLog.h"
 #include "support/NodeTestEnv.h"
+#include "support/ThreadShortage.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,24 @@ TEST_F(WebSocketSensorFixture, ConnectionsPastTheBoundAreRefused) {
     EXPECT_EQ(sensor->message.GetValue(), Strings{"still served"});
 }
 
+// A client no thread can be had for is refused with a close, and said; once threads can be had again the
+// next client is served.
+TEST_F(WebSocketSensorFixture, AClientNoThreadCanBeHadForIsRefused) {
+    const uint16_t port = StartServer();
+    {
+        testsupport::ThreadShortage shortage;
+        TestClient refused;
+        EXPECT_FALSE(refused.Connect(port));
+        EXPECT_TRUE(refused.SeesEnd());
+        EXPECT_TRUE(WaitFor([&] { return sensor->GetServer().GetRefusedForRoomCount() == 1; }));
+    }
+    env.world->UpdateWebSocketSensors();
+    EXPECT_NE(env.TakeLog().find("WebSocketSensor refused 1 client(s): there was no room for them"), std::string::npos);
+    TestClient served;
+    EXPECT_TRUE(served.Connect(port));
+    EXPECT_TRUE(WaitFor([&] { return sensor->GetServer().GetConnectionCount() == 1; }));
+}
+
 // Clients that open a connection and say nothing cannot keep a real client out: the oldest of them gives
 // way when every handshake is taken.
 TEST_F(WebSocketSensorFixture, SilentClientsGiveWayToARealOne) {
@@ -423,6 +442,12 @@ TEST(WebSocketOriginTest, PagesOfOtherSitesAreRefused) {
         {{}, false, "localhost:9998", "null", false},
         // A name of another site made to point here.
         {{}, false, "evil.example:9998", "http://evil.example", false},
+        {{}, false, "127.0.0.1.evil.example:9998", "http://127.0.0.1.evil.example", false},
+        {{}, false, "127.0.0.1:9998", "http://127.0.0.1x", false},
+        // A page of this machine under another of its names than the one the request addressed.
+        {{}, false, "127.0.0.1:9998", "http://localhost:8080", true},
+        {{}, false, "localhost:9998", "http://[::1]:8080", true},
+        {{}, false, "localhost:9998", "http://127.5.6.7", true},
         {{}, true, "player.lan:9998", "http://player.lan", true},
         {{}, true, "player.lan:9998", "http://evil.example", false},
         {{"https://app.example"}, false, "localhost:9998", "HTTPS://APP.EXAMPLE/", true},
@@ -435,6 +460,13 @@ TEST(WebSocketOriginTest, PagesOfOtherSitesAreRefused) {
         EXPECT_EQ(WebSocketOriginPolicy(row.expected, row.everyInterface).Allows(request), row.allowed)
             << row.host << " " << row.origin;
     }
+    // The drafts before version 13 name the page under a header of their own.
+    WebSocketRequest draft;
+    ApplyHttpRequestLine("Host: localhost:9998", draft);
+    ApplyHttpRequestLine("Sec-WebSocket-Origin: https://evil.example", draft);
+    EXPECT_FALSE(WebSocketOriginPolicy().Allows(draft));
+    ApplyHttpRequestLine("Origin: http://localhost", draft);
+    EXPECT_TRUE(WebSocketOriginPolicy().Allows(draft));
 
     WebSocketServer server;
     server.Configure(0, false, false);

@@ -3,6 +3,8 @@
 #include "services/net/websocket/WebSocketRequest.h"
 #include "services/text/TextHelpers.h"
 
+#include <arpa/inet.h>
+
 #include <utility>
 
 namespace core {
@@ -15,8 +17,12 @@ std::string WebSocketOriginWithoutSlash(std::string origin) {
     return origin;
 }
 
+// Only an address of the loopback network or the loopback name: a site's name may well begin with "127.".
 bool WebSocketOriginIsLoopbackHost(const std::string& host) {
-    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+    in_addr address{};
+    if (inet_pton(AF_INET, host.c_str(), &address) == 1)
+        return (ntohl(address.s_addr) >> 24) == 127;
+    return host == "localhost" || host == "[::1]";
 }
 
 } // namespace
@@ -48,9 +54,11 @@ bool WebSocketOriginPolicy::Allows(const WebSocketRequest& request) const {
         return false;
     }
     const std::string host = HostOf(origin);
-    if (host.empty() || host != HostOf(request.host))
-        return false;
-    return m_everyInterface || WebSocketOriginIsLoopbackHost(host);
+    // A server on the loopback interface is reached from this machine alone, so a page of this machine is
+    // of the same host whichever of its names the page and the request use.
+    if (!m_everyInterface)
+        return WebSocketOriginIsLoopbackHost(host);
+    return !host.empty() && host == HostOf(request.host);
 }
 
 } // namespace core

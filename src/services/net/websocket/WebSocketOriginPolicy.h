@@ -12,10 +12,10 @@ struct WebSocketRequest;
 // request without an origin does not come from a page and is let in.
 class WebSocketOriginPolicy {
 public:
-    // With no origins named, a page is let in when its host is the one the request addressed, and, on a
-    // server that listens on the loopback interface only, a name of this machine (a page of another
-    // site whose name was made to point here names that site). Named origins are compared without regard
-    // to case.
+    // With no origins named, a page is let in when it is of this machine: on a server that listens on the
+    // loopback interface only, a page whose host is a loopback address or "localhost" (a page of another
+    // site whose name was made to point here names that site); on one that listens on every interface, a
+    // page whose host is the one the request addressed. Named origins are compared without regard to case.
     WebSocketOriginPolicy(std::vector<std::string> expected = {}, bool everyInterface = false);
 
     bool Allows(const WebSocketRequest& request) const;

@@ -74,6 +74,11 @@ void ApplyHttpRequestLine(const std::string& line, WebSocketRequest& request) {
         request.host = rest;
     else if (WebSocketRequestTakePrefix(line, "Origin: ", rest))
         request.origin = rest;
+    // The drafts before version 13 name the page under this header; "Origin: " holds where both come.
+    else if (WebSocketRequestTakePrefix(line, "Sec-WebSocket-Origin: ", rest)) {
+        if (request.origin.empty())
+            request.origin = rest;
+    }
     else if (WebSocketRequestTakePrefix(line, "GET ", rest))
         request.resource = rest.substr(0, rest.find_first_of(" \r\n"));
 }

@@ -22,9 +22,8 @@ constexpr int kWebSocketAcceptWaitMs = 100;
 // A client gets this long to send its whole request and take the answer; a silent one must not keep its
 // thread.
 constexpr int kWebSocketHandshakeLimitMs = 3000;
-// Handshakes read at once. When all are taken, the oldest gives way to a new client once it has had this
-// long, which a real client needs a small part of; a client past them is closed unanswered.
-constexpr size_t kWebSocketMaxHandshakes = 32;
+// When all handshakes are taken, the oldest gives way to a new client once it has had this long, which a
+// real client needs a small part of; a client past them is closed unanswered.
 constexpr int kWebSocketHandshakeRoomMs = 250;
 // A client that takes no data for this long while a frame waits for it is dropped.
 constexpr int kWebSocketSendLimitMs = 5000;
@@ -142,10 +141,10 @@ bool WebSocketServer::_MakeRoom(std::list<Handshake>& handshakes) {
         if (!oldest || handshake.started < oldest->started)
             oldest = &handshake;
     }
-    if (active < kWebSocketMaxHandshakes)
+    if (active < kMaxHandshakes)
         return true;
     // Those given up are still in the list until their threads end; they may not pile up either.
-    if (handshakes.size() >= 2 * kWebSocketMaxHandshakes ||
+    if (handshakes.size() >= 2 * kMaxHandshakes ||
         std::chrono::steady_clock::now() - oldest->started < std::chrono::milliseconds(kWebSocketHandshakeRoomMs))
         return false;
     oldest->cancel = true;

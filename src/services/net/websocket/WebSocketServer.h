@@ -32,6 +32,8 @@ class WebSocketServer {
 public:
     // Connections served at once, handshakes under way included.
     static constexpr size_t kMaxConnections = 64;
+    // Handshakes read at once.
+    static constexpr size_t kMaxHandshakes = 32;
     // What all connections together may hold: messages being received, waiting to be taken or sent.
     static constexpr size_t kMaxBufferedBytes = size_t{128} << 20;
 
