@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstdint>
 
 #include "script/v8/V8FieldObjects.h"
+#include "script/v8/V8ScriptIsolate.h"
 
 namespace core {
 
@@ -35,30 +36,21 @@ double NumberOf(v8::Local<v8::Value> value) {
     return value->IsUndefined() ? 0 : value.As<v8::Number>()->Value();
 }
 
-struct FillData {
-    v8::Local<v8::Function> native;
-    v8::Local<v8::Function> loop;
-    double maxNativeElements;
-};
-
-// False while the script is being stopped.
-bool ReadData(const v8::FunctionCallbackInfo<v8::Value>& info, FillData& data) {
-    v8::Local<v8::Context> context = info.GetIsolate()->GetCurrentContext();
-    v8::Local<v8::Array> parts = info.Data().As<v8::Array>();
-    v8::Local<v8::Value> native, loop, maxNativeElements;
-    if (!parts->Get(context, 0).ToLocal(&native) || !parts->Get(context, 1).ToLocal(&loop) ||
-        !parts->Get(context, 2).ToLocal(&maxNativeElements))
+// The guard's data: V8's fill, then the loop in script code.
+bool ReadPart(const v8::FunctionCallbackInfo<v8::Value>& info, uint32_t index,
+              v8::Local<v8::Function>& part) {
+    v8::Local<v8::Value> value;
+    if (!info.Data().As<v8::Array>()->Get(info.GetIsolate()->GetCurrentContext(), index).ToLocal(&value))
         return false;
-    data = {native.As<v8::Function>(), loop.As<v8::Function>(), maxNativeElements.As<v8::Number>()->Value()};
+    part = value.As<v8::Function>();
     return true;
 }
 
 void GuardedFill(const v8::FunctionCallbackInfo<v8::Value>& info) {
     v8::Isolate* isolate = info.GetIsolate();
     v8::Local<v8::Context> context = isolate->GetCurrentContext();
-    FillData data;
-    if (!ReadData(info, data))
-        return;
+    v8::Local<v8::Function> native, loop;
+    v8::Local<v8::Value> result;
     // A function made here gets the global object for an undefined or null receiver, for which the
     // language's fill throws.
     v8::Local<v8::Value> receiver = info.This();
@@ -69,20 +61,17 @@ void GuardedFill(const v8::FunctionCallbackInfo<v8::Value>& info) {
         const double first = Place(IntegerOrInfinity(NumberOf(info[1])), length);
         const double end =
             info[2]->IsUndefined() ? length : Place(IntegerOrInfinity(NumberOf(info[2])), length);
-        if (end - first <= data.maxNativeElements) {
-            std::vector<v8::Local<v8::Value>> arguments;
-            for (int i = 0; i < info.Length(); ++i)
-                arguments.push_back(info[i]);
-            v8::Local<v8::Value> result;
-            if (data.native->Call(context, receiver, info.Length(), arguments.data()).ToLocal(&result))
+        const double capBytes = static_cast<double>(V8ScriptIsolate::Of(isolate)->HeapMegabytes() << 20);
+        if ((end - first) * kNativeBytesPerElement <= capBytes) {
+            v8::Local<v8::Value> arguments[] = {info[0], info[1], info[2]};
+            if (ReadPart(info, 0, native) && native->Call(context, receiver, 3, arguments).ToLocal(&result))
                 info.GetReturnValue().Set(result);
             return;
         }
     }
     if (!receiver->IsObject()) {
         // V8's own fill says what is wrong with such a receiver.
-        v8::Local<v8::Value> result;
-        if (data.native->Call(context, receiver, 0, nullptr).ToLocal(&result))
+        if (ReadPart(info, 0, native) && native->Call(context, receiver, 0, nullptr).ToLocal(&result))
             info.GetReturnValue().Set(result);
         return;
     }
@@ -104,14 +93,13 @@ void GuardedFill(const v8::FunctionCallbackInfo<v8::Value>& info) {
     }
     v8::Local<v8::Value> arguments[] = {object, info[0], v8::Number::New(isolate, first),
                                         v8::Number::New(isolate, end)};
-    v8::Local<v8::Value> result;
-    if (data.loop->Call(context, v8::Undefined(isolate), 4, arguments).ToLocal(&result))
+    if (ReadPart(info, 1, loop) && loop->Call(context, v8::Undefined(isolate), 4, arguments).ToLocal(&result))
         info.GetReturnValue().Set(result);
 }
 
 } // namespace
 
-void GuardArrayFill(v8::Local<v8::Context> context, size_t capBytes) {
+void GuardArrayFill(v8::Local<v8::Context> context) {
     v8::Isolate* isolate = context->GetIsolate();
     v8::Local<v8::Value> array, prototype, native;
     v8::Local<v8::Script> script;
@@ -124,10 +112,9 @@ void GuardArrayFill(v8::Local<v8::Context> context, size_t capBytes) {
         !v8::Script::Compile(context, V8String(isolate, kFillLoop)).ToLocal(&script) ||
         !script->Run(context).ToLocal(&loop) || !loop->IsFunction())
         return;
-    v8::Local<v8::Value> parts[] = {
-        native, loop, v8::Number::New(isolate, static_cast<double>(capBytes) / kNativeBytesPerElement)};
+    v8::Local<v8::Value> parts[] = {native, loop};
     v8::Local<v8::Function> guard;
-    if (!v8::Function::New(context, &GuardedFill, v8::Array::New(isolate, parts, 3), 1,
+    if (!v8::Function::New(context, &GuardedFill, v8::Array::New(isolate, parts, 2), 1,
                            v8::ConstructorBehavior::kThrow)
              .ToLocal(&guard))
         return;

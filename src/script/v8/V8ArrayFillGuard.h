@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 #include <v8.h>
 
 namespace core {
@@ -11,9 +9,9 @@ namespace core {
 // own that keeps a handle and an index string for every element until it returns and never looks at a
 // stop, so one call can take gigabytes outside the heap's limit before any check of the scripts' memory
 // is reached. The guard hands an array with plain bounds to V8 as before when the call writes few enough
-// elements that the loop's cost stays within the cap; every other call runs the same steps with its
-// loop in script code, where the memory cap and the run clock stop it like any other script loop. The
-// function keeps its name, length and native text.
-void GuardArrayFill(v8::Local<v8::Context> context, size_t capBytes);
+// elements that the loop's cost stays within the scripts' memory cap; every other call runs the same steps
+// with its loop in script code, where the memory cap and the run clock stop it like any other script loop.
+// The function keeps its name, length and native text.
+void GuardArrayFill(v8::Local<v8::Context> context);
 
 } // namespace core

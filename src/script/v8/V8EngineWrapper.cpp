@@ -509,7 +509,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     m_context.Reset(m_isolate, context);
     m_host->AddContext(context);
     v8::Context::Scope contextScope(context);
-    GuardArrayFill(context, m_limits.maxHeapMegabytes << 20);
+    GuardArrayFill(context);
 
     v8::Local<v8::Object> globalObject = context->Global();
     // Host objects that forward to the language's own operations take them from here, so a script that
