@@ -11,7 +11,8 @@ namespace core {
 
 namespace {
 
-// What V8's own loop costs at most per element it writes: a handle, the index string and a dictionary entry.
+// About what V8's own loop holds per element it writes (a handle, the index string, a dictionary entry): the
+// calls handed to V8 stay within the cap by it.
 constexpr double kNativeBytesPerElement = 64;
 // Array.prototype.fill's steps after the bounds, in script code: each write a strict assignment.
 constexpr const char* kFillLoop =
