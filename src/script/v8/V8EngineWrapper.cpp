@@ -16,6 +16,7 @@
 #include "core/nodefields/SFGenericNode.h"
 #include "core/proto/Proto.h"
 #include "core/scene/RootNode.h"
+#include "script/v8/V8ArrayFillGuard.h"
 #include "script/v8/V8BlockPool.h"
 #include "script/v8/V8ElementViews.h"
 #include "script/v8/V8FieldObjects.h"
@@ -508,6 +509,7 @@ bool V8EngineWrapper::LoadScript(const std::string& source, int startLine, const
     m_context.Reset(m_isolate, context);
     m_host->AddContext(context);
     v8::Context::Scope contextScope(context);
+    GuardArrayFill(context);
 
     v8::Local<v8::Object> globalObject = context->Global();
     // Host objects that forward to the language's own operations take them from here, so a script that

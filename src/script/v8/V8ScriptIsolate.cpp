@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include <unistd.h>
-
 #include "script/ecma/ScriptStack.h"
 #include "script/v8/ArrayBufferAllocator.h"
 #include "script/v8/V8EngineWrapper.h"
@@ -12,6 +10,7 @@
 #include "script/v8/V8HostObjects.h"
 #include "script/v8/V8KelvraObject.h"
 #include "script/v8/V8Runtime.h"
+#include "services/util/ProcessMemory.h"
 
 namespace core {
 
@@ -48,23 +47,23 @@ int GlobalRank(const std::string& name) {
     return kClassRank + 5;
 }
 
-size_t HalfOfPhysicalMemory() {
-    static const size_t half = [] {
-        const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-        return pages > 0 && pageSize > 0 ? static_cast<size_t>(pages) / 2 * static_cast<size_t>(pageSize)
-                                         : size_t{4} << 30;
-    }();
+// Half the memory the process can still get when the first isolate is made: the machine's, or less where an
+// address-space or control-group limit holds it (past such a limit an allocation fails somewhere V8 cannot
+// recover from, where past its own limit it stops the script).
+size_t HalfOfObtainableMemory() {
+    static const size_t half = ObtainableMemoryBytes() / 2;
     return half;
 }
 
-// The default margin of V8's limit over the cap: a quarter of the machine's memory, at least a gigabyte.
+// The default margin of V8's limit over the cap: a quarter of that memory, and at least a gigabyte where
+// half of it allows one.
 size_t DefaultCeilingBytes() {
-    return std::max(HalfOfPhysicalMemory() / 2, size_t{1} << 30);
+    return std::max(HalfOfObtainableMemory() / 2, std::min(HalfOfObtainableMemory(), size_t{1} << 30));
 }
 
 // How far V8's limit may grow, for the scripts' contexts or for a builtin that runs on past a stop.
 size_t GrowthBound(size_t initialLimit) {
-    return std::max(HalfOfPhysicalMemory(), initialLimit + initialLimit / 2);
+    return std::max(HalfOfObtainableMemory(), initialLimit + initialLimit / 2);
 }
 
 } // namespace
@@ -348,10 +347,10 @@ size_t V8ScriptIsolate::_NearHeapLimit(void* data, size_t currentLimit, size_t i
     host->_StopRunningScript();
     // Room for the stopped script to unwind, or for the host's own work when no script runs. V8 ends the
     // process if what its heap has committed does not fit the new limit, and that can be well past the old
-    // one: a large new object is let in whatever the limit, and a builtin running when the stop came (a fill
-    // of a huge array) goes on to its end. Such a builtin may take the heap up to half the machine's memory
-    // (or half as much again as the first limit, on a small machine); past that V8 ends the process, which is
-    // kinder than driving the machine out of memory.
+    // one: a large new object is let in whatever the limit, and a builtin running when the stop came (the
+    // keys of a huge typed array) goes on to its end. Such a builtin may take the heap up to half the memory
+    // the process can get (or half as much again as the first limit, where that is small); past that V8 ends
+    // the process, which is kinder than driving the machine out of memory.
     const size_t reached = std::max(currentLimit, statistics.total_heap_size());
     return std::min(std::max(currentLimit + currentLimit / 2, reached * 2), GrowthBound(initialLimit));
 }

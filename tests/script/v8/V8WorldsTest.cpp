@@ -1,11 +1,13 @@
 #include "driver/WorldLoadReport.h"
 #include "script/ScriptWorldChecks.h"
 #include "services/support/TempHome.h"
+#include "services/util/ProcessMemory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -340,6 +342,37 @@ TEST(V8Worlds, HostileScriptsEndWithAMessage) {
              "still running\n",
          })
         EXPECT_THAT(text, HasSubstr(message)) << text;
+}
+
+// Runs huge_fills.wrl within an address-space limit of 2 GB above what the process has mapped and exits 0
+// if each huge fill ended its script with the memory message, the ordinary fills gave what the language
+// gives, and a later event reached the world.
+[[noreturn]] void RunHugeFillsWithinTwoGigabytes() {
+    const rlim_t limit = core::MappedBytes() + (rlim_t{2} << 30);
+    const rlimit space{limit, limit};
+    setrlimit(RLIMIT_AS, &space);
+    const std::string text = RunV8World("huge_fills.wrl", 1, 60000).Format();
+    std::fprintf(stderr, "%s", text.c_str());
+    const std::string stopped = "WARNING: Script stopped: it used more than 16 MB of memory";
+    const size_t first = text.find(stopped);
+    const bool held = first != std::string::npos && text.find(stopped, first + 1) != std::string::npos &&
+                      text.find("filled") == std::string::npos &&
+                      text.find("small ,2,2, 1,0,0 {\"0\":5,\"1\":5,\"length\":2} 0,7,7 fill 1 "
+                                "function fill() { [native code] }\n"
+                                "null TypeError: Cannot convert undefined or null to object\n"
+                                "frozen TypeError: Cannot assign to read only property '0' of object "
+                                "'[object Array]'\n") != std::string::npos &&
+                      text.find("later event\n") != std::string::npos;
+    std::exit(held ? 0 : 1);
+}
+
+// A fill of a huge array or array-like, which V8 writes in a loop of its own that holds a handle and a
+// string per element and heeds no stop, ends its script with the memory message, within an address-space
+// limit well below what that loop takes; ordinary fills go on as the language has them, and so does the
+// world. In a process of its own, which alone bears the limit.
+TEST(V8Worlds, HugeFillsEndTheirScriptNotTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunHugeFillsWithinTwoGigabytes(), ::testing::ExitedWithCode(0), "");
 }
 
 // Scripts share one isolate: the watchdog's stop ends only the call that ran too long, also when that call

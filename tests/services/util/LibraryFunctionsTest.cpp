@@ -1,4 +1,5 @@
 #include "services/util/LibraryFunctions.h"
+#include "services/util/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-// The address space the process has mapped now.
-rlim_t MappedBytes() {
-    std::ifstream statm("/proc/self/statm");
-    unsigned long pages = 0;
-    statm >> pages;
-    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-}
 
 // A library that cannot be mapped because the process may map no more says that memory ran out, not that
 // the library is missing. The limit is set in a child of its own, a little above what it has mapped.
@@ -29,7 +21,7 @@ TEST(LibraryFunctionsTest, ALibraryThatFindsNoRoomSaysMemoryRanOut) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(pipeEnds[0]);
-        const rlim_t limit = MappedBytes() + (64 << 10);
+        const rlim_t limit = core::MappedBytes() + (64 << 10);
         const rlimit small{limit, limit};
         setrlimit(RLIMIT_AS, &small);
         const core::LibraryFunctions library("libxxhash.so.0");
