@@ -54,13 +54,15 @@ ChildRun DrawForASecond(const core::test::TempFolder& folder, const std::string&
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // The environment as it is, less the leak check: fontconfig's own leak at exit is no concern here, and
-    // the snapshot program carries no suppressions.
+    // the snapshot program carries no suppressions. The sanitizer's quarantine of freed memory (256 MB by
+    // default) is kept small, so that the peaks measure what the program holds, not what it freed.
     std::vector<std::string> environment;
-    std::string sanitizer = "ASAN_OPTIONS=detect_leaks=0";
+    const std::string sanitizerTail = ":detect_leaks=0:quarantine_size_mb=16";
+    std::string sanitizer = "ASAN_OPTIONS=" + sanitizerTail.substr(1);
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
         if (variable.rfind("ASAN_OPTIONS=", 0) == 0)
-            sanitizer = variable + ":detect_leaks=0";
+            sanitizer = variable + sanitizerTail;
         else
             environment.push_back(variable);
     }
