@@ -210,7 +210,8 @@ float OpenGLPreprocessVisitor::ComputeDepthRange(const Matrix4<float>& matrix, c
     matrix.TransformPoint(eyeCenter);
     Vec3<float> eyeSize = size;
     matrix.TransformDirection(eyeSize);
-    const float radius = std::sqrt(eyeSize.x * eyeSize.x + eyeSize.y * eyeSize.y + eyeSize.z * eyeSize.z) / 2.0f;
+    // Not the root of the squares: a box whose side passes the root of the largest float still has a length.
+    const float radius = std::hypot(eyeSize.x, eyeSize.y, eyeSize.z) / 2.0f;
     farDistance = radius - eyeCenter.z;
     nearDistance = -eyeCenter.z - radius;
     return radius;
