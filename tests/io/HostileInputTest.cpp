@@ -730,4 +730,19 @@ TEST(HostileInputTest, AWorldAtAnAddressWithoutAnExtensionSaysWhyItWasNotRead) {
     EXPECT_THAT(named.Format(), Not(HasSubstr("was not loaded")));
 }
 
+// A world file whose name a reader takes but whose text it cannot read says what is wrong with the text,
+// not that its name lacks an extension.
+TEST(HostileInputTest, AWorldFileThatDoesNotParseIsNotSaidToLackAnExtension) {
+    core::test::TempFolder folder;
+    std::ofstream(folder / "junk.wrl") << "hello world\n";
+    std::ofstream(folder / "cut.x3dv") << "#X3D V3.3 utf8\nPROFILE Full\nShape { geometry Box {\n";
+    for (const char* name : {"junk.wrl", "cut.x3dv"}) {
+        SCOPED_TRACE(name);
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name);
+        EXPECT_FALSE(report.loaded);
+        EXPECT_THAT(report.Format(), HasSubstr("syntax error"));
+        EXPECT_THAT(report.Format(), Not(HasSubstr("extension")));
+    }
+}
+
 } // namespace
