@@ -17,7 +17,9 @@ namespace {
 // side stops at a quarter of it, beyond anything a float world places, where a frame's sums of three
 // sides stay finite.
 float CubeSide(const Vec3<float>& v) {
-    return std::min(std::hypot(v.x, v.y, v.z), std::numeric_limits<float>::max() / 4.0f);
+    const double x = v.x, y = v.y, z = v.z;
+    const double largest = std::numeric_limits<float>::max() / 4.0;
+    return static_cast<float>(std::min(std::sqrt(x * x + y * y + z * z), largest));
 }
 
 } // namespace
