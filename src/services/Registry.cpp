@@ -129,6 +129,13 @@ ContentHandlerBase* Registry::CreateLoader(uint32_t kind, const std::string& pat
     std::string path = pathOrUrl;
     for (int hop = 0; hop < kMaxLinkHops && EndsWithLinkExtension(path); ++hop)
         path = ResolveShellLink(path);
+    // The picture decoders open what they are handed: a pipe would block the frame in its open, a device
+    // would be read without end.
+    struct stat info {};
+    if (kind == kModuleImageLoader && !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        LogWarning("'" + UrlForMessages(pathOrUrl) + "' is not a regular file, not reading it");
+        return nullptr;
+    }
     for (const FactoryEntry& entry : m_factories) {
         if (entry.kind != kind || !entry.create)
             continue;

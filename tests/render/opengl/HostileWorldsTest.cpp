@@ -285,6 +285,11 @@ TEST_F(HostileWorldsTest, ImageTextureNamingAPipe) {
     std::ofstream(folder / "pipe.wrl") << "#VRML V2.0 utf8\nShape { appearance Appearance { texture ImageTexture "
                                           "{ url \"pipe.png\" } } geometry Box {} }\nShape { geometry Box {} }\n";
     Expect(folder / "pipe.wrl", {}, 0, "pipe.png' is not a regular file, not reading it");
+    // A Background's pictures are read by the drawing, past the texture's own look at the file.
+    ASSERT_EQ(mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+    std::ofstream(folder / "sky.wrl") << "#VRML V2.0 utf8\nBackground { frontUrl \"pipe.jpg\" }\n"
+                                         "Shape { geometry Box {} }\n";
+    Expect(folder / "sky.wrl", {}, 0, "pipe.jpg' is not a regular file, not reading it");
 }
 
 // A few bytes naming an 8000 x 8000 picture: a GIF canvas around no picture data, which the decoder made and
