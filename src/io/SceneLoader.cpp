@@ -11,6 +11,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 #include "core/proto/ProtoExpansionBudget.h"
 #include "core/scene/LoadDepth.h"
+#include "core/scene/LoadFanOut.h"
 #include "core/scene/RootNode.h"
 #include "io/vrml/VRMLParser.h"
 #include "nodes/geo/GeoLOD.h"
@@ -91,6 +92,11 @@ const std::string& TileFileOf(const NodeField& field) {
     return lod ? lod->GetTileFile(field) : kNone;
 }
 
+// The node that asks for a file, as the loads' messages name it: Inline "a.wrl", GeoLOD tile "t.x3dv".
+std::string LoadingNodeName(const NodeBase& owner, const std::string& written) {
+    return std::string(owner.GetNodeType() == NodeTypeInline ? "Inline" : "GeoLOD tile") + " \"" + written + "\"";
+}
+
 const NodeField* FirstCountingParent(const NodeBase& node) {
     for (NodeField* field : node.GetParentFields())
         if (NodeBase::IsCountingParentField(field) && field->GetOwnerNode())
@@ -105,7 +111,7 @@ const NodeField* FirstCountingParent(const NodeBase& node) {
 bool RefuseNesting(BrowserContext* browser, const NodeBase& owner, const RootContext* enclosing,
                    const UrlInfo& target, const std::string& written) {
     const bool isInline = owner.GetNodeType() == NodeTypeInline;
-    const std::string what = std::string(isInline ? "Inline" : "GeoLOD tile") + " \"" + written + "\"";
+    const std::string what = LoadingNodeName(owner, written);
     const auto contains = [&](const std::string& url) {
         if (url.empty() || !UrlInfo(url).SameResource(target))
             return false;
@@ -138,25 +144,6 @@ bool RefuseNesting(BrowserContext* browser, const NodeBase& owner, const RootCon
         return true;
     }
     return false;
-}
-
-// Inlines that each load several others make a tree whose size doubles with every level although no
-// chain is deep: the loads a world may make in all stop at the "config/loading/maxInlineLoads"
-// setting, said once for the world. True refuses the load.
-constexpr int kDefaultMaxInlineLoads = 10000;
-
-bool RefuseInlineFanOut(BrowserContext* browser, RootNode* scene, const std::string& written) {
-    RootNode* top = scene ? scene->GetTopRoot() : nullptr;
-    if (!top)
-        return false;
-    int limit = kDefaultMaxInlineLoads;
-    browser->GetSetting("config/loading/maxInlineLoads", limit);
-    if (limit < 0 || top->AddInlineLoad() <= static_cast<uint32_t>(limit))
-        return false;
-    if (top->TakeInlineLimitNotice())
-        browser->LogWarning("Inline \"" + written + "\" not loaded: the world has made " + std::to_string(limit) +
-                            " Inline loads (config/loading/maxInlineLoads); later Inlines are not loaded");
-    return true;
 }
 
 // A load that runs out of memory ends there, with a message, and the player goes on: the nodes it made
@@ -226,13 +213,12 @@ bool SceneLoader::LoadSceneFromUrlList(BrowserContext* browser, UrlEntry& entry,
     NodeBase* owner = holder->GetOwnerNode();
     RootNode* scene = RootOf(owner, false);
     const bool isInline = owner && owner->GetNodeType() == NodeTypeInline;
+    const bool isTile = owner && owner->GetNodeType() == NodeTypeGeoLOD;
     // An Inline's scene is its own, inside the scene that holds the Inline; a tile is read into the
     // GeoLOD's scene.
     const RootContext* enclosing = isInline && scene ? scene->GetOuterContext() : scene;
-    if ((isInline || (owner && owner->GetNodeType() == NodeTypeGeoLOD)) &&
-        RefuseNesting(browser, *owner, enclosing, info, entry.url))
-        return false;
-    if (isInline && RefuseInlineFanOut(browser, scene, entry.url))
+    if ((isInline || isTile) && (RefuseNesting(browser, *owner, enclosing, info, entry.url) ||
+                                 LoadFanOut::Refuse(browser, scene, LoadingNodeName(*owner, entry.url))))
         return false;
     std::string localFile;
     if (downloads) {

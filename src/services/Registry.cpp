@@ -129,6 +129,13 @@ ContentHandlerBase* Registry::CreateLoader(uint32_t kind, const std::string& pat
     std::string path = pathOrUrl;
     for (int hop = 0; hop < kMaxLinkHops && EndsWithLinkExtension(path); ++hop)
         path = ResolveShellLink(path);
+    // The picture decoders open what they are handed: a pipe would block the frame in its open, a device
+    // would be read without end.
+    struct stat info {};
+    if (kind == kModuleImageLoader && !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        LogWarning("'" + UrlForMessages(pathOrUrl) + "' is not a regular file, not reading it");
+        return nullptr;
+    }
     for (const FactoryEntry& entry : m_factories) {
         if (entry.kind != kind || !entry.create)
             continue;
@@ -207,9 +214,16 @@ bool Registry::ShowMediaFile(const std::string& url, const std::string& baseUrl,
     bool fetched = false;
     const std::string local = GetResourceFetcher() ? GetResourceFetcher()->GetFile(url, baseUrl, fetched) : url;
     struct stat info {};
-    if ((fetched || !GetResourceFetcher()) && ::stat(local.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        LogWarning("'" + UrlForMessages(url) + "' was not loaded: its name has no extension that a reader takes "
-                   "(a world needs one such as .wrl, .x3dv or .x3d)");
+    if (!(fetched || !GetResourceFetcher()) || ::stat(local.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // A world file that a reader took and found broken has said why already.
+    for (const std::string& name : {local, url})
+        if (ContentHandlerBase* reader = CreateLoader(kModuleModelLoader, name, extensionHint)) {
+            DropModule(reader);
+            return false;
+        }
+    LogWarning("'" + UrlForMessages(url) + "' was not loaded: its name has no extension that a reader takes "
+               "(a world needs one such as .wrl, .x3dv or .x3d)");
     return false;
 }
 

@@ -104,7 +104,7 @@ TEST(HostileInputTest, InlineFanOutStopsAtTheWorldsLoadLimitWithOneWarning) {
     const std::string text = report.Format();
     ASSERT_TRUE(report.loaded) << text;
     EXPECT_EQ(CountOf(report, "Shape"), 201u) << text;
-    const std::string notice = "Inline loads (config/loading/maxInlineLoads)";
+    const std::string notice = "(config/loading/maxInlineLoads); later ones are not loaded";
     const size_t first = text.find(notice);
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_EQ(text.find(notice, first + 1), std::string::npos) << text;
@@ -475,6 +475,34 @@ TEST(HostileInputTest, AScriptReadingItsOwnFileStopsAtTheLoadDepthLimit) {
     }
 }
 
+// A script that reads its own file twice: every copy reads two more, a tree that doubles with each level
+// within the depth limit. The reads of the Scripts read count in the world's loads and stop at that limit.
+TEST(HostileInputTest, ScriptsReadingTheirOwnFileTwiceStopAtTheWorldsLoadLimit) {
+    core::test::TempFolder folder;
+    for (const char* engine : {"javascript:", "javascript://V8\n"}) {
+        const std::string name = std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl";
+        const std::string read = "Browser.createVrmlFromURL(new MFString('" + name + "'), g, 'addChildren');";
+        std::ofstream(folder / name) << "#VRML V2.0 utf8\nDEF G Group {}\nScript { field SFNode g USE G url \""
+                                     << engine << "function initialize() { print('started'); " << read << read
+                                     << " }\" }\n";
+    }
+    worldload::LoadOptions options;
+    options.seconds = 0.05;
+    options.settings = {{"config/loading/maxInlineDepth", 12}, {"config/loading/maxInlineLoads", 50}};
+    for (const char* name : {"own.wrl", "v8.wrl"}) {
+        SCOPED_TRACE(name);
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
+        const std::string text = report.Format();
+        ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
+        // The world's Script, the two it read, and the fifty its copies may read.
+        EXPECT_EQ(Occurrences(text, "started"), 53u) << text.substr(0, 2000);
+        EXPECT_EQ(Occurrences(text, "(config/loading/maxInlineLoads)"), 1u) << text.substr(0, 2000);
+        EXPECT_THAT(text, HasSubstr(std::string("Browser.createVrmlFromURL(\"") + name +
+                                    "\") not loaded: the world has made 50 loads of Inlines, GeoLOD tiles and "
+                                    "worlds that scripts read"));
+    }
+}
+
 // A Script whose shutdown replaces the world with a copy of itself: each copy would shut down in its turn
 // and ask again. What a shutdown asks is refused with a message, and the Scripts it makes do not start,
 // in both engines.
@@ -718,6 +746,21 @@ TEST(HostileInputTest, AWorldAtAnAddressWithoutAnExtensionSaysWhyItWasNotRead) {
     const worldload::WorldLoadReport named = worldload::LoadWorld(server.Url("/world.wrl"));
     EXPECT_TRUE(named.loaded) << named.Format();
     EXPECT_THAT(named.Format(), Not(HasSubstr("was not loaded")));
+}
+
+// A world file whose name a reader takes but whose text it cannot read says what is wrong with the text,
+// not that its name lacks an extension.
+TEST(HostileInputTest, AWorldFileThatDoesNotParseIsNotSaidToLackAnExtension) {
+    core::test::TempFolder folder;
+    std::ofstream(folder / "junk.wrl") << "hello world\n";
+    std::ofstream(folder / "cut.x3dv") << "#X3D V3.3 utf8\nPROFILE Full\nShape { geometry Box {\n";
+    for (const char* name : {"junk.wrl", "cut.x3dv"}) {
+        SCOPED_TRACE(name);
+        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name);
+        EXPECT_FALSE(report.loaded);
+        EXPECT_THAT(report.Format(), HasSubstr("syntax error"));
+        EXPECT_THAT(report.Format(), Not(HasSubstr("extension")));
+    }
 }
 
 } // namespace

@@ -132,8 +132,8 @@ public:
     void BeginPrototypeFileRead(const std::string& url);
     void EndPrototypeFileRead(const std::string& url);
 
-    // The Inline loads the world has made, counted on its top root; the count and the flag that the
-    // limit was said, each taken and changed in one step.
+    // The loads of files into the world (Inlines, GeoLOD tiles, worlds its scripts' scripts read), counted
+    // on its top root; the count and the flag that the limit was said, each taken and changed in one step.
     uint32_t AddInlineLoad() { return ++m_inlineLoads; }
     bool TakeInlineLimitNotice() { return !m_inlineLimitSaid.exchange(true); }
     bool InlineLimitReached() const { return m_inlineLimitSaid.load(); }

@@ -4,14 +4,22 @@
 #include "core/abstract/ChildBounds.h"
 #include "core/nodetable/NodeTypeNumbers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace core {
 
 namespace {
 
-float Length(const Vec3<float>& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+// The side of the cube that holds the box in any turn: its diagonal. Each nested Billboard multiplies it by
+// the root of three, so deep nests would pass the largest float and their worlds would draw nothing: the
+// side stops at a quarter of it, beyond anything a float world places, where a frame's sums of three
+// sides stay finite.
+float CubeSide(const Vec3<float>& v) {
+    const double x = v.x, y = v.y, z = v.z;
+    const double largest = std::numeric_limits<float>::max() / 4.0;
+    return static_cast<float>(std::min(std::sqrt(x * x + y * y + z * z), largest));
 }
 
 } // namespace
@@ -41,13 +49,13 @@ bool Billboard::UpdateBounds(bool) {
     ChildBounds::UpdateChildren(*this, m_children);
     ClearFlags(FlagChanged | FlagChildChanged);
     if (!ChildBounds::IsComputedSize(m_bboxSize.GetValue())) {
-        const float side = Length(m_bboxSize.GetValue());
+        const float side = CubeSide(m_bboxSize.GetValue());
         SetComputedBox(m_bboxCenter.GetValue(), Vec3<float>(side, side, side));
         return wasChanged;
     }
     BoxUnion box;
     ChildBounds::Unite(m_children, box);
-    const float side = Length(box.GetSize());
+    const float side = CubeSide(box.GetSize());
     SetComputedBox(box.GetCenter(), Vec3<float>(side, side, side));
     return true;
 }

@@ -264,7 +264,7 @@ bool Inline::LoadContent(bool waitForDownloads) {
     SetLoaded(true);
     SetState(StateAttempted);
     if (!loaded) {
-        // Past the world's limit of Inline loads every later Inline fails: the limit's notice said so once.
+        // Past the world's limit of file loads every later Inline fails: the limit's notice said so once.
         auto* root = dynamic_cast<RootNode*>(GetRootContext(false));
         const bool overLimit = root && root->GetTopRoot()->InlineLimitReached();
         if (!entries.empty() && !overLimit)

@@ -29,6 +29,7 @@
 #include "core/routes/Route.h"
 #include "core/routes/RouteDeliveryWatch.h"
 #include "core/scene/LoadDepth.h"
+#include "core/scene/LoadFanOut.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 #include "core/scene/SceneManagerBase.h"
@@ -389,6 +390,12 @@ void DeliverNodesForScript(NodeBase* scriptNode, const std::string& url, NodeBas
                             "more than " + std::to_string(limit) + " levels deep (config/loading/maxInlineDepth)");
         return;
     }
+    // Scripts in the worlds read that each read several worlds again make a tree that grows with every
+    // level: their reads count in the world's loads, with Inlines and GeoLOD tiles. The world's own
+    // Scripts read as often as they like.
+    if (level > 0 && LoadFanOut::Refuse(browser, dynamic_cast<RootNode*>(scriptNode->GetRootContext(false)),
+                                        "Browser.createVrmlFromURL(\"" + url + "\")"))
+        return;
     // Only the first URL is tried; the nodes read are held by the Script node until the event delivers them.
     MFNodeDataType<NodeCategoryAnyNode> holder(scriptNode);
     bool read = false;

@@ -87,6 +87,30 @@ TEST(FlatPickTest, PointTestsPerGeometryThroughTransform2D) {
     }
 }
 
+// Four prototypes, each 500 Transform2Ds around the one before: a rectangle about 2,000 levels down, near
+// the deepest scene the depth bound allows, is picked where it lies.
+TEST(FlatPickTest, ARectangleAtTheDepthTheBoundAllowsIsPicked) {
+    const auto nest = [](const std::string& inside) {
+        std::string text;
+        for (int level = 0; level < 500; ++level)
+            text += "Transform2D { children [ ";
+        text += inside;
+        for (int level = 0; level < 500; ++level)
+            text += " ] }";
+        return text;
+    };
+    std::string body = "PROTO Q0 [] { " + nest("Shape { geometry Rectangle2D {} }") + " }\n";
+    for (int i = 1; i < 4; ++i)
+        body += "PROTO Q" + std::to_string(i) + " [] { " + nest("Q" + std::to_string(i - 1) + " {}") + " }\n";
+    picktest::PickWorld world(body + "DEF N Group { children Q3 {} }\n");
+    ASSERT_GT(world.env.Node("N")->GetHeight(), 2000);
+    Vec3<float> point;
+    Vec2<float> texCoord;
+    ASSERT_NE(PickFlat(world, 0.25f, -0.25f, point, texCoord), nullptr);
+    ExpectNear2({point.x, point.y}, {0.25f, -0.25f});
+    EXPECT_EQ(PickFlat(world, 1.5f, 0, point, texCoord), nullptr);
+}
+
 TEST(FlatPickTest, AFormsChildrenArePickedWhereItsLayoutPlacesThem) {
     // "AL" moves B's left edge onto the form's (x = -5), so B covers -5 to -3; A stays on the origin.
     picktest::PickWorld world("DEF N Form { size 10 10 groups [ 1 -1 2 -1 ] groupsIndex [ 0 2 -1 ] "

@@ -70,14 +70,18 @@ struct Kind {
     // node takes two, its instance and its body.
     int levels;
     // Whether the box ends up in the middle of the view: a GeoLocation puts it on the globe, a Transform2D
-    // in the 2D scene, and Billboards nested this deep grow their boxes past the largest number.
+    // in the 2D scene.
     bool seen = true;
 };
 
 const Kind kKinds[] = {
     {"Transform { children [ ", " ] }", 510},
+    // An eighth of a turn a level, a whole number of turns in all: the box around each turned box grows by
+    // the root of two, and 200 levels of it pass the root of the largest float.
+    {"Transform { rotation 0 0 1 0.785398 children [ ", " ] }", 50},
     {"Group { children [ ", " ] }", 510},
-    {"Billboard { axisOfRotation 0 0 0 children [ ", " ] }", 510, false},
+    // Each Billboard's box is the cube of its child's diagonal: nested this deep they pass the largest float.
+    {"Billboard { axisOfRotation 0 0 0 children [ ", " ] }", 510},
     {"Collision { children [ ", " ] }", 510},
     {"Anchor { children [ ", " ] }", 510},
     {"Switch { whichChoice 0 children [ ", " ] }", 510},

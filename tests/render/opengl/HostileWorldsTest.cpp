@@ -181,6 +181,27 @@ TEST_F(HostileWorldsTest, GeoLODTileChainDeeperThanTheLimit) {
            "GeoLOD tile \"tile21.x3dv\" not loaded: GeoLOD tiles nested more than 20 levels deep");
 }
 
+// Tile files that each name four others: no chain is deep, but the tiles grow fourfold with every level.
+// They count in the world's loads with its Inlines and stop at that limit.
+TEST_F(HostileWorldsTest, GeoLODTilesFanningOutStopAtTheWorldsLoadLimit) {
+    constexpr int kLevels = 10;
+    const std::string quarters = "abcd";
+    for (int level = 0; level <= kLevels; ++level)
+        for (const char quarter : quarters) {
+            std::ofstream file(folder / (std::to_string(level) + quarter + ".x3dv"));
+            file << "#X3D V3.3 utf8\nPROFILE Full\nShape { geometry Box {} }\n";
+            if (level == kLevels)
+                continue;
+            file << "GeoLOD { range 1e30";
+            for (int n = 0; n < 4; ++n)
+                file << " child" << n + 1 << "Url \"" << level + 1 << quarters[static_cast<size_t>(n)] << ".x3dv\"";
+            file << " }\n";
+        }
+    Expect(folder / "0a.x3dv", {"config/loading/maxInlineLoads=200"}, 0,
+           "not loaded: the world has made 200 loads of Inlines, GeoLOD tiles and worlds that scripts read "
+           "(config/loading/maxInlineLoads)");
+}
+
 TEST_F(HostileWorldsTest, NonFinitePointsInTessellatedPolygons) {
     Expect(kData + "nonfinite.wrl", {}, 0, "Polygons with a NaN or infinite coordinate were left out");
 }
@@ -266,6 +287,11 @@ TEST_F(HostileWorldsTest, ImageTextureNamingAPipe) {
     std::ofstream(folder / "pipe.wrl") << "#VRML V2.0 utf8\nShape { appearance Appearance { texture ImageTexture "
                                           "{ url \"pipe.png\" } } geometry Box {} }\nShape { geometry Box {} }\n";
     Expect(folder / "pipe.wrl", {}, 0, "pipe.png' is not a regular file, not reading it");
+    // A Background's pictures are read by the drawing, past the texture's own look at the file.
+    ASSERT_EQ(mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+    std::ofstream(folder / "sky.wrl") << "#VRML V2.0 utf8\nBackground { frontUrl \"pipe.jpg\" }\n"
+                                         "Shape { geometry Box {} }\n";
+    Expect(folder / "sky.wrl", {}, 0, "pipe.jpg' is not a regular file, not reading it");
 }
 
 // A few bytes naming an 8000 x 8000 picture: a GIF canvas around no picture data, which the decoder made and

@@ -210,7 +210,9 @@ float OpenGLPreprocessVisitor::ComputeDepthRange(const Matrix4<float>& matrix, c
     matrix.TransformPoint(eyeCenter);
     Vec3<float> eyeSize = size;
     matrix.TransformDirection(eyeSize);
-    const float radius = std::sqrt(eyeSize.x * eyeSize.x + eyeSize.y * eyeSize.y + eyeSize.z * eyeSize.z) / 2.0f;
+    // The squares in double: a box whose side passes the root of the largest float still has a length.
+    const double x = eyeSize.x, y = eyeSize.y, z = eyeSize.z;
+    const float radius = static_cast<float>(std::sqrt(x * x + y * y + z * z) / 2.0);
     farDistance = radius - eyeCenter.z;
     nearDistance = -eyeCenter.z - radius;
     return radius;
