@@ -338,6 +338,18 @@ TEST(ShellGtkDialogs, OpenLocationComesUpThoughTheClipboardsOwnerDoesNotAnswer) 
     g_source_remove(guard);
     EXPECT_TRUE(responder.Answered()) << "the dialog came only after its responder had given up";
     EXPECT_EQ(field, "http://");
+
+    // An owner that answers still fills the field with the world's address it holds.
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "http://127.0.0.1/a.wrl", -1);
+    DialogResponder answered("Open Location", [&field](GtkDialog* dialog) {
+        std::vector<GtkWidget*> entries;
+        CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_ENTRY(w); }, entries);
+        field = entries.empty() ? std::string() : gtk_entry_get_text(GTK_ENTRY(entries[0]));
+        gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+    });
+    p.window->OnCommand(kCmdOpenLocation);
+    EXPECT_TRUE(answered.Answered());
+    EXPECT_EQ(field, "http://127.0.0.1/a.wrl");
 }
 
 // World Information shows the title, the info strings each ended by CR LF, and the world's file name, each in
