@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "platform/gtk/ProgramIcon.h"
 #include "services/Registry.h"
+#include "services/net/NetFolders.h"
 #include "services/util/FileUtils.h"
 #include "services/util/KeyStore.h"
 #include "services/util/RegularFile.h"
@@ -98,28 +98,15 @@ std::string FileTypeXmlEscaped(const std::string& text) {
     return out;
 }
 
-// Written beside the target and renamed over it, so a reader never sees half a file.
+// Written beside the target under a fresh name and renamed over it, so a reader never sees half a file and
+// nothing standing at a fixed temporary name (a FIFO, a link) can hold up or divert the write.
 bool WriteFileTypeFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
     std::error_code code;
     std::filesystem::create_directories(path.parent_path(), code);
-    const std::filesystem::path temporary = path.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            error = "Unable to write " + path.string();
-            std::filesystem::remove(temporary, code);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        error = "Unable to write " + path.string();
-        std::filesystem::remove(temporary, code);
-        return false;
-    }
-    return true;
+    if (NetFolders::WriteFileAtomically(path.string(), text, false, 0644))
+        return true;
+    error = "Unable to write " + path.string();
+    return false;
 }
 
 // A file of the desktop's the registration merges into: empty when there is none yet; false, with `error`,

@@ -15,6 +15,7 @@
 
 #include "app/AppTestSupport.h"
 #include "app/MainWindow.h"
+#include "app/SilentClipboardOwner.h"
 #include "app/ToolbarLayout.h"
 #include "app/WindowMessages.h"
 #include "core/module/PluginBase.h"
@@ -307,6 +308,48 @@ TEST(ShellGtkDialogs, OpenLocationAsksForAnInternetUrlOfAtMost254Characters) {
     EXPECT_EQ(narrow.second, shown.second);
     EXPECT_GE(narrow.first, 100);
     EXPECT_LT(narrow.first, shown.first);
+}
+
+// The clipboard's text only fills in Open Location's field: a program that holds the clipboard and does not
+// answer (stopped, or busy as another player can be) delays the dialog briefly instead of holding it up.
+TEST(ShellGtkDialogs, OpenLocationComesUpThoughTheClipboardsOwnerDoesNotAnswer) {
+    if (!apptest::HasDisplay())
+        GTEST_SKIP() << "no X display";
+    PlayerWindow p;
+    ASSERT_TRUE(p.Open());
+    apptest::SilentClipboardOwner silent;
+    ASSERT_TRUE(silent.Owns());
+    std::string field = "unset";
+    DialogResponder responder("Open Location", [&field](GtkDialog* dialog) {
+        std::vector<GtkWidget*> entries;
+        CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_ENTRY(w); }, entries);
+        if (!entries.empty())
+            field = gtk_entry_get_text(GTK_ENTRY(entries[0]));
+        gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+    });
+    // Past the responder's patience the owner answers at last and a dialog still up is closed, so that the
+    // test fails, not hangs.
+    const guint guard = g_timeout_add(15000, [](gpointer owner) -> gboolean {
+        static_cast<apptest::SilentClipboardOwner*>(owner)->RefuseWaitingRequests();
+        platform::CloseModalWindows();
+        return G_SOURCE_CONTINUE;
+    }, &silent);
+    p.window->OnCommand(kCmdOpenLocation);
+    g_source_remove(guard);
+    EXPECT_TRUE(responder.Answered()) << "the dialog came only after its responder had given up";
+    EXPECT_EQ(field, "http://");
+
+    // An owner that answers still fills the field with the world's address it holds.
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "http://127.0.0.1/a.wrl", -1);
+    DialogResponder answered("Open Location", [&field](GtkDialog* dialog) {
+        std::vector<GtkWidget*> entries;
+        CollectWidgets(GTK_WIDGET(dialog), [](GtkWidget* w) { return GTK_IS_ENTRY(w); }, entries);
+        field = entries.empty() ? std::string() : gtk_entry_get_text(GTK_ENTRY(entries[0]));
+        gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+    });
+    p.window->OnCommand(kCmdOpenLocation);
+    EXPECT_TRUE(answered.Answered());
+    EXPECT_EQ(field, "http://127.0.0.1/a.wrl");
 }
 
 // World Information shows the title, the info strings each ended by CR LF, and the world's file name, each in

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,49 @@ TEST(FileTypeRegistration, AListThatIsNoRegularFileIsLeftAsItIs) {
         EXPECT_EQ(fs::symlink_status(mimeApps).type(), kind) << "the list is left as it is";
     }
 
+}
+
+// Each file is written under a fresh name beside it and renamed into place: whatever stands at the name the
+// writes once used (a FIFO that would hold the registration up, a link that would carry the text elsewhere)
+// is passed over, and the files are readable by the desktop as before.
+TEST(FileTypeRegistration, WhatStandsBesideAFileNeitherHoldsUpNorDivertsItsWrite) {
+    apptest::UserFolders folders;
+    const core::FileTypeFolders xdg{(folders.Root() / "data").string(), (folders.Root() / "config").string()};
+    const fs::path mimeApps = fs::path(xdg.configHome) / "mimeapps.list";
+    const fs::path elsewhere = folders.Root() / "elsewhere.txt";
+    const std::string program = "/opt/kelvra/KelvraPlayer";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } const cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"link", [&](const fs::path& p) { ASSERT_EQ(symlink(elsewhere.c_str(), p.c_str()), 0); }},
+    };
+    // Were the write to open the FIFO, the partner freeing it would leave it without a reader.
+    const auto previous = signal(SIGPIPE, SIG_IGN);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(mimeApps);
+        fs::create_directories(mimeApps.parent_path());
+        std::ofstream(elsewhere) << "mine";
+        const fs::path planted = mimeApps.string() + ".new";
+        fs::remove(planted);
+        c.make(planted);
+        std::string error;
+        bool registered = false;
+        EXPECT_TRUE(testsupport::EndsWithoutAPartner(
+            planted.string(), [&] { registered = core::RegisterFileTypes(xdg, program, true, true, false, error); },
+            O_RDONLY))
+            << "the registration waited on the FIFO";
+        EXPECT_TRUE(registered) << error;
+        EXPECT_EQ(fs::symlink_status(mimeApps).type(), fs::file_type::regular);
+        EXPECT_NE(ReadText(mimeApps).find("model/vrml=kelvra-player.desktop;"), std::string::npos);
+        EXPECT_EQ(fs::status(mimeApps).permissions() & (fs::perms::owner_read | fs::perms::owner_write |
+                                                        fs::perms::others_read),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+        EXPECT_EQ(ReadText(elsewhere), "mine");
+    }
+    signal(SIGPIPE, previous);
 }
 
 TEST(ImportCommand, ConverterArgumentsNeverComeFromAShell) {

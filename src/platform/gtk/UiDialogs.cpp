@@ -540,13 +540,55 @@ std::string AskFolderName(void* parent, const std::string& title) {
     return result;
 }
 
+namespace {
+
+// The answer to the latest clipboard request. An answer that comes after its wait gave up carries an older
+// number and is dropped.
+struct ClipboardAnswer {
+    unsigned request = 0;
+    bool answered = false;
+    std::string text;
+};
+
+ClipboardAnswer& LatestClipboardAnswer() {
+    static ClipboardAnswer answer;
+    return answer;
+}
+
+void ReceiveClipboardText(GtkClipboard*, const gchar* text, gpointer request) {
+    ClipboardAnswer& answer = LatestClipboardAnswer();
+    if (GPOINTER_TO_UINT(request) != answer.request)
+        return;
+    answer.answered = true;
+    answer.text = text ? text : "";
+}
+
+} // namespace
+
 std::string GetClipboardText() {
     if (!InitializeUi())
         return {};
-    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-    std::string result = text ? text : "";
-    g_free(text);
-    return result;
+    // The clipboard's owner is another program: one that is stopped or busy would otherwise hold the caller
+    // (and the dialog it fills in) up until the toolkit gives up, half a minute later.
+    constexpr guint kWaitMilliseconds = 2000;
+    ClipboardAnswer& answer = LatestClipboardAnswer();
+    const unsigned request = ++answer.request;
+    answer.answered = false;
+    answer.text.clear();
+    gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &ReceiveClipboardText,
+                               GUINT_TO_POINTER(request));
+    bool waitOver = false;
+    const guint timer = g_timeout_add(kWaitMilliseconds, +[](gpointer over) -> gboolean {
+        *static_cast<bool*>(over) = true;
+        return G_SOURCE_REMOVE;
+    }, &waitOver);
+    while (!waitOver && !(answer.answered && answer.request == request))
+        g_main_context_iteration(nullptr, TRUE);
+    if (!waitOver)
+        g_source_remove(timer);
+    if (!answer.answered || answer.request != request)
+        return {};
+    return std::move(answer.text);
 }
 
 bool RunStepDialog(void* parent, const std::string& title, const UiStepDialog& dialog) {

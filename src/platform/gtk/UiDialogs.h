@@ -54,7 +54,7 @@ struct UiUpdateDialog {
 bool RunUpdateDialog(void* parent, const UiUpdateDialog& dialog);
 // A folder chosen (or made) by the user; empty when cancelled.
 std::string AskFolderName(void* parent, const std::string& title);
-// The clipboard's text; empty when it holds none.
+// The clipboard's text; empty when it holds none or its owner does not answer within two seconds.
 std::string GetClipboardText();
 
 // A dialog of rows that each show a value with a button that raises it and one that lowers it, and a

@@ -68,13 +68,19 @@ bool NetFolders::IsRegularFile(const std::string& path) {
     return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool NetFolders::WriteFileAtomically(const std::string& path, const std::string& bytes, bool durable) {
+bool NetFolders::WriteFileAtomically(const std::string& path, const std::string& bytes, bool durable,
+                                     unsigned permissions) {
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     std::string temp = folder + "/.partXXXXXX";
-    int fd = mkstemp(temp.data());
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
+    if (permissions != 0600 && fchmod(fd, static_cast<mode_t>(permissions)) != 0) {
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
     size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);

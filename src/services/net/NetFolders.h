@@ -27,8 +27,9 @@ public:
     static bool HoldsFetchedFile(const std::string& path);
     // Writes bytes to path through a fresh temporary file in the same folder and a rename, so a link
     // or a half-written file never stands at the path. False (and nothing left behind) on failure. A durable
-    // write reaches the disk before the rename.
-    static bool WriteFileAtomically(const std::string& path, const std::string& bytes, bool durable = false);
+    // write reaches the disk before the rename. The file gets `permissions` (the owner's alone unless told).
+    static bool WriteFileAtomically(const std::string& path, const std::string& bytes, bool durable = false,
+                                    unsigned permissions = 0600);
 };
 
 } // namespace core
