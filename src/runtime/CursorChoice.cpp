@@ -3,6 +3,7 @@
 #include "core/nodetable/NodeTypeNumbers.h"
 
 #include <array>
+#include <cstddef>
 #include <utility>
 
 namespace core {
