@@ -504,8 +504,10 @@ TEST(HostileInputTest, ScriptsReadingTheirOwnFileTwiceStopAtTheWorldsLoadLimit) 
 }
 
 // A Script whose shutdown replaces the world with a copy of itself: each copy would shut down in its turn
-// and ask again. What a shutdown asks is refused with a message, and the Scripts it makes do not start,
-// in both engines.
+// and ask again. What a shutdown asks while its world is torn down is refused with a message, and the
+// Scripts it makes do not start, in both engines. Taken out of a live world instead, the Script replaces
+// the world once; the copy its shutdown made goes within that shutdown and is refused, as is the new
+// world's copy when that world closes.
 TEST(HostileInputTest, AWorldReplacingItselfFromShutdownStopsWithOneMessage) {
     core::test::TempFolder folder;
     // The script writes its own Script node from the two fields that hold its engine marker and its code;
@@ -515,22 +517,65 @@ TEST(HostileInputTest, AWorldReplacingItselfFromShutdownStopsWithOneMessage) {
                              "q + head + q + ' field SFString me ' + q + me + q + ' url ' + q + head + me + q + "
                              "' }')); }";
     for (const char* engine : {"javascript:", "javascript://V8\n"}) {
-        std::ofstream(folder / (std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl"))
+        const std::string stem = std::string(engine).size() > 11 ? "v8" : "own";
+        std::ofstream(folder / (stem + ".wrl"))
             << "#VRML V2.0 utf8\nShape { geometry Box {} }\nScript { field SFString head \"" << engine
             << "\" field SFString me \"" << code << "\" url \"" << engine << code << "\" }\n";
+        std::ofstream(folder / (stem + "-live.wrl"))
+            << "#VRML V2.0 utf8\nDEF G Group { children Script { field SFString head \"" << engine
+            << "\" field SFString me \"" << code << "\" url \"" << engine << code << "\" } }\n"
+            << "DEF R Script { eventOut MFNode emptied url \"" << engine
+            << "function initialize() { emptied = new MFNode(); }\" }\nROUTE R.emptied TO G.set_children\n";
     }
     worldload::LoadOptions options;
     options.seconds = 0.05;
-    for (const char* name : {"own.wrl", "v8.wrl"}) {
+    for (const std::string name : {"own.wrl", "v8.wrl", "own-live.wrl", "v8-live.wrl"}) {
         SCOPED_TRACE(name);
         size_t growth = 0;
         const worldload::WorldLoadReport report = LoadWorldMeasuringPeak(folder / name, options, growth);
         EXPECT_LT(growth, size_t(64) << 20);
         const std::string text = report.Format();
         ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
-        EXPECT_EQ(Occurrences(text, "shutting down"), 1u) << text.substr(0, 2000);
+        if (name.find("-live") == std::string::npos) {
+            EXPECT_EQ(Occurrences(text, "shutting down"), 1u) << text.substr(0, 2000);
+        } else {
+            EXPECT_LE(Occurrences(text, "shutting down"), 3u) << text.substr(0, 2000);
+        }
         EXPECT_THAT(text, HasSubstr("The world was not replaced: a script asked for it from its shutdown"));
         EXPECT_THAT(text, Not(HasSubstr("Unable to parse")));
+    }
+}
+
+// In a live world one Script takes another out of the scene; the removed Script's shutdown asks for a new
+// world made from text. Nothing is being torn down, so the world is replaced, and the Script of the new
+// text starts, in both engines.
+TEST(HostileInputTest, AShutdownInALiveWorldReplacesTheWorld) {
+    core::test::TempFolder folder;
+    // The new text's engine marker is written in the script's string, where a line break is spelled "\n".
+    for (const auto& [engine, inner] : {std::pair{"javascript:", "javascript:"},
+                                        std::pair{"javascript://V8\n", "javascript://V8\\\\n"}}) {
+        std::ofstream(folder / (std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl"))
+            << "#VRML V2.0 utf8\nDEF G Group { children Script { url \"" << engine
+            << "function shutdown() { print('shutting down'); Browser.replaceWorld(Browser.createVrmlFromString("
+               "'DEF T TimeSensor { loop TRUE } DEF S Script { eventIn SFTime tick field SFBool said FALSE "
+               "url \\\"" << inner << "function initialize() { print(42001); } "
+               "function tick() { if (!said) print(42002); said = true; }\\\" } ROUTE T.time TO S.tick')); }\" } }\n"
+               "DEF R Script { eventOut MFNode emptied url \"" << engine
+            << "function initialize() { emptied = new MFNode(); }\" }\nROUTE R.emptied TO G.set_children\n";
+    }
+    worldload::LoadOptions options;
+    options.seconds = 0.2;
+    for (const char* name : {"own.wrl", "v8.wrl"}) {
+        SCOPED_TRACE(name);
+        const std::string text = worldload::LoadWorld(folder / name, options).Format();
+        EXPECT_EQ(Occurrences(text, "shutting down"), 1u) << text.substr(0, 2000);
+        // The text's Script starts as it is made. Only the world made current runs its clock: in the own
+        // engine its copy of the Script hears it.
+        EXPECT_EQ(Occurrences(text, "42001"), 1u) << text.substr(0, 2000);
+        if (std::string(name) == "own.wrl") {
+            EXPECT_EQ(Occurrences(text, "42002"), 1u) << text.substr(0, 2000);
+        }
+        EXPECT_THAT(text, Not(HasSubstr("The world was not replaced")));
     }
 }
 

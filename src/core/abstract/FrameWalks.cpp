@@ -36,8 +36,8 @@ int FrameWalk(RootContext& context, List list, Step step, size_t objectBytes = 1
 } // namespace
 
 void FrameWalks::InitializeScripts(RootContext& context) {
-    // Scripts made by a script's shutdown do not start: their own shutdown would make more as they go.
-    if (ScriptBase::IsShutdownRunning())
+    // Scripts made while a world is torn down do not start: their own shutdown would make more as they go.
+    if (ScriptBase::IsWorldClosing())
         return;
     context.GetFrameList(RootContext::NewScriptList).ForEach([](NodeBase* node) {
         static_cast<ScriptBase*>(node)->Load();

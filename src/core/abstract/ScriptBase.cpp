@@ -6,17 +6,30 @@ namespace core {
 
 namespace {
 thread_local int t_runningShutdowns = 0;
+thread_local int t_closingWorlds = 0;
 } // namespace
 
-bool ScriptBase::IsShutdownRunning() {
-    return t_runningShutdowns > 0;
+bool ScriptBase::IsWorldClosing() {
+    return t_closingWorlds > 0;
 }
 
-ScriptBase::ShutdownScope::ShutdownScope() {
+ScriptBase::WorldClosingScope::WorldClosingScope() {
+    ++t_closingWorlds;
+}
+
+ScriptBase::WorldClosingScope::~WorldClosingScope() {
+    --t_closingWorlds;
+}
+
+ScriptBase::ShutdownScope::ShutdownScope(bool worldLivesOn) : m_closes(!worldLivesOn || t_runningShutdowns > 0) {
     ++t_runningShutdowns;
+    if (m_closes)
+        ++t_closingWorlds;
 }
 
 ScriptBase::ShutdownScope::~ShutdownScope() {
+    if (m_closes)
+        --t_closingWorlds;
     --t_runningShutdowns;
 }
 

@@ -42,19 +42,34 @@ public:
     // they hold, so that a field holding the node itself, or nodes that lead back to it, keeps nothing alive.
     virtual void ReleaseHeldNodes() {}
 
-    // Whether a script's shutdown is running on this thread. What it asks then is not done: a world to
-    // replace the current one, or Scripts it makes starting, would be torn down in their turn and shut
-    // down asking again.
-    static bool IsShutdownRunning();
+    // Whether a world is being torn down on this thread: a root going, or the shutdown of a script whose
+    // world is no longer the current one, or a shutdown run from within another's. What a script asks then
+    // is not done: a world to replace the current one, or Scripts it makes starting, would be torn down in
+    // their turn and shut down asking again. A shutdown in a live world (a Script taken out of the scene)
+    // asks as any script does.
+    static bool IsWorldClosing();
+
+    // A world being torn down, for as long as the object lives.
+    class WorldClosingScope {
+    public:
+        WorldClosingScope();
+        ~WorldClosingScope();
+        WorldClosingScope(const WorldClosingScope&) = delete;
+        WorldClosingScope& operator=(const WorldClosingScope&) = delete;
+    };
 
 protected:
-    // A shutdown running, for as long as the object lives.
+    // A shutdown running, for as long as the object lives. It tears down a world unless the script's world
+    // lives on and no other shutdown is running.
     class ShutdownScope {
     public:
-        ShutdownScope();
+        explicit ShutdownScope(bool worldLivesOn);
         ~ShutdownScope();
         ShutdownScope(const ShutdownScope&) = delete;
         ShutdownScope& operator=(const ShutdownScope&) = delete;
+
+    private:
+        bool m_closes;
     };
 };
 

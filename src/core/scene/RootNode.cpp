@@ -3,6 +3,7 @@
 #include "core/abstract/GroupInterface.h"
 #include "core/abstract/NavigationInfoBase.h"
 #include "core/abstract/ReadVisitorBase.h"
+#include "core/abstract/ScriptBase.h"
 #include "core/abstract/StackHandler.h"
 #include "core/abstract/StackHandler2D.h"
 #include "core/abstract/ViewpointBase.h"
@@ -40,6 +41,7 @@ RootNode::RootNode(BrowserContext* browser, RootContext* outer)
 }
 
 RootNode::~RootNode() {
+    const ScriptBase::WorldClosingScope closing;
     // First, while the scene is whole: what the scene manager still holds of it goes now.
     if (BrowserContext* browser = GetBrowserContext())
         if (SceneManagerBase* manager = browser->GetSceneManager())

@@ -88,7 +88,7 @@ void SceneManagerBase::ActivateLoadedScene() {
 }
 
 bool SceneManagerBase::RequestReplacement(RootNode* root) {
-    if (ScriptBase::IsShutdownRunning()) {
+    if (ScriptBase::IsWorldClosing()) {
         if (m_browser)
             m_browser->LogWarning("The world was not replaced: a script asked for it from its shutdown");
         return false;

@@ -64,8 +64,8 @@ public:
     void SetPendingRoot(RootNode* root) { m_pendingRoot = root; }
     // A world a script asked for. It replaces the current world only once the frame's event cascade is
     // over: the script that asked is a node of the world it replaces. A later request replaces an earlier one.
-    // A request made from a script's shutdown is refused with a message: the world asked for would be torn
-    // down in its turn and its scripts shut down asking again. False when refused.
+    // A request made while a world is torn down is refused with a message: the world asked for would be
+    // torn down in its turn and its scripts shut down asking again. False when refused.
     bool RequestReplacement(RootNode* root);
     RootNode* GetRequestedReplacement() const { return m_replacementRoot.Get(); }
     SPtr<RootNode> TakeReplacement();

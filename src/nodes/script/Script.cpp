@@ -52,10 +52,17 @@ Script::~Script() {
 
 void Script::_ShutDown() {
     // The engine goes within the scope too: the nodes its values held go with it.
-    const ShutdownScope shutdown;
+    const ShutdownScope shutdown(_IsInCurrentWorld());
     if (m_engine && m_engine->CallFunction("shutdown"))
         _SendChangedOutputs();
     m_engine = nullptr;
+}
+
+bool Script::_IsInCurrentWorld() {
+    RootContext* context = GetRootContext(false);
+    BrowserContext* browser = GetBrowserContext();
+    SceneManagerBase* manager = browser ? browser->GetSceneManager() : nullptr;
+    return context && manager && context->GetTopContext() == manager->GetCurrentRoot();
 }
 
 void Script::ReleaseHeldNodes() {

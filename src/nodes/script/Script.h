@@ -93,6 +93,8 @@ private:
     void _SendChangedOutputs();
     // Runs the engine's shutdown and lets the engine go.
     void _ShutDown();
+    // Whether the node's world is the one the browser shows: else it is going away.
+    bool _IsInCurrentWorld();
     // Load's work: the engines are made and the top-level code runs, or a source file is still on its way.
     void _LoadEngines();
     // Makes the engines from the sources in order, the first that loads running the script (its
