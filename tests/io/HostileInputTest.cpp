@@ -569,12 +569,10 @@ TEST(HostileInputTest, AShutdownInALiveWorldReplacesTheWorld) {
         SCOPED_TRACE(name);
         const std::string text = worldload::LoadWorld(folder / name, options).Format();
         EXPECT_EQ(Occurrences(text, "shutting down"), 1u) << text.substr(0, 2000);
-        // The text's Script starts as it is made. Only the world made current runs its clock: in the own
-        // engine its copy of the Script hears it.
+        // The text's Script starts as it is made. Only the world made current runs its clock: the new world
+        // keeps the text's route, and its copy of the Script hears it.
         EXPECT_EQ(Occurrences(text, "42001"), 1u) << text.substr(0, 2000);
-        if (std::string(name) == "own.wrl") {
-            EXPECT_EQ(Occurrences(text, "42002"), 1u) << text.substr(0, 2000);
-        }
+        EXPECT_EQ(Occurrences(text, "42002"), 1u) << text.substr(0, 2000);
         EXPECT_THAT(text, Not(HasSubstr("The world was not replaced")));
     }
 }

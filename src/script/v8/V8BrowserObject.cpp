@@ -9,6 +9,8 @@
 #include "core/module/BrowserContext.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/NodeCategories.h"
 #include "core/routes/CreateRoute.h"
 #include "core/routes/Route.h"
 #include "core/scene/RootNode.h"
@@ -173,14 +175,14 @@ void CreateVrmlFromString(const Call& info) {
         return;
     V8EngineWrapper& engine = V8EngineWrapper::Current(info.GetIsolate());
     const std::string text = V8TextOf(info.GetIsolate(), info[0]);
-    std::vector<SPtr<NodeBase>> nodes;
-    if (!NodesFromSceneText(engine.GetScriptNode(), text, nodes, SceneTextReaders::ClassicThenXml)) {
+    MFNodeDataType<NodeCategoryAnyNode> holder(engine.GetScriptNode());
+    if (!NodesFromSceneText(engine.GetScriptNode(), text, holder, SceneTextReaders::ClassicThenXml)) {
         const std::string unreadable = SceneTextUnreadableBecause(engine.GetScriptNode());
         engine.LogWarning(unreadable.empty() ? "Unable to parse \"" + text + "\""
                                              : "Browser.createVrmlFromString() made no nodes: " + unreadable);
         return;
     }
-    info.GetReturnValue().Set(NodeListToV8(engine, nodes));
+    info.GetReturnValue().Set(NodeListToV8(engine, holder.GetNodes()));
 }
 
 // createX3DFromString(text): an X3DScene of a new root read from the text.

@@ -1,5 +1,6 @@
 #include "script/v8/V8NodeObjects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "core/module/SPtr.h"
 #include "core/node/NodeBase.h"
 #include "core/nodefields/MFGenericNode.h"
+#include "core/nodefields/MFNodeDataType.h"
+#include "core/nodetable/NodeCategories.h"
 #include "core/nodefields/SFGenericNode.h"
 #include "core/nodetable/FieldData.h"
 #include "core/nodetable/NodeData.h"
@@ -397,12 +400,15 @@ void ConstructNode(const v8::FunctionCallbackInfo<v8::Value>& info) {
     auto value = NewFieldValue();
     if (info.Length() > 0) {
         v8::String::Utf8Value text(isolate, info[0]);
-        std::vector<SPtr<NodeBase>> nodes;
+        MFNodeDataType<NodeCategoryAnyNode> holder(engine.GetScriptNode());
         if (*text &&
             NodesFromSceneText(engine.GetScriptNode(), std::string(*text, static_cast<size_t>(text.length())),
-                               nodes, SceneTextReaders::Classic) &&
-            !nodes.empty())
-            value->node = nodes.front();
+                               holder, SceneTextReaders::Classic)) {
+            const auto& nodes = holder.GetNodes();
+            const auto first = std::find_if(nodes.begin(), nodes.end(), [](const SPtr<NodeBase>& node) { return node; });
+            if (first != nodes.end())
+                value->node = *first;
+        }
     }
     engine.AttachRecord(info.This(), value, -1, FieldCode::SFNode);
 }

@@ -4,21 +4,19 @@
 #include "core/module/BrowserContext.h"
 #include "core/module/SceneLoaderBase.h"
 #include "core/node/NodeBase.h"
-#include "core/nodefields/MFNodeDataType.h"
-#include "core/nodetable/NodeCategories.h"
+#include "core/nodefields/MFGenericNode.h"
 #include "core/scene/RootContext.h"
 #include "core/scene/RootNode.h"
 
 namespace core {
 
-bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vector<SPtr<NodeBase>>& nodes,
+bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, MFGenericNode& holder,
                         SceneTextReaders readers) {
     BrowserContext* browser = scriptNode ? scriptNode->GetBrowserContext() : nullptr;
     SceneLoaderBase* loader = browser ? browser->GetSceneLoader() : nullptr;
     if (!loader)
         return false;
-    // Read into a holder of the Script node, which keeps the nodes from counting as its children.
-    MFNodeDataType<NodeCategoryAnyNode> holder(scriptNode);
+    // A holder of the Script node keeps the nodes from counting as its children.
     RootContext* context = scriptNode->GetRootContext(false);
     auto* root = context ? dynamic_cast<RootNode*>(context->GetTopContext()) : nullptr;
     const std::string base = root ? root->GetBaseUrl() : std::string();
@@ -30,10 +28,6 @@ bool NodesFromSceneText(NodeBase* scriptNode, const std::string& text, std::vect
     // The Script nodes of the text run their initialize before the call returns.
     if (parsed && context)
         FrameWalks::InitializeScripts(*context);
-    for (const SPtr<NodeBase>& node : holder.GetNodes())
-        if (node)
-            nodes.push_back(node);
-    holder.Clear();
     return parsed;
 }
 
