@@ -17,7 +17,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -448,59 +450,63 @@ TEST(HostileInputTest, PrototypeDefaultsThatHoldInstancesStopAtTheLoadsBudget) {
     }
 }
 
-// A script that reads the nodes of its own file starts a copy of itself each time: the worlds scripts read
-// nest as Inlines do and stop at the same depth, in both engines.
-TEST(HostileInputTest, AScriptReadingItsOwnFileStopsAtTheLoadDepthLimit) {
-    core::test::TempFolder folder;
+// Writes own.wrl and v8.wrl, each a Script that reads the nodes of its own file `reads` times when it starts,
+// and loads each; `check` is given the world's name and its load report.
+void LoadSelfReadingWorlds(const core::test::TempFolder& folder, int reads,
+                           const std::vector<std::pair<std::string, int>>& settings,
+                           const std::function<void(const std::string&, const std::string&)>& check) {
     for (const char* engine : {"javascript:", "javascript://V8\n"}) {
         const std::string name = std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl";
-        std::ofstream(folder / name) << "#VRML V2.0 utf8\nDEF G Group {}\nScript { field SFNode g USE G url \""
-                                     << engine << "function initialize() { print('started');\n"
-                                     << "  Browser.createVrmlFromURL(new MFString('" << name
-                                     << "'), g, 'addChildren'); }\" }\n";
+        std::string code;
+        for (int i = 0; i < reads; ++i)
+            code += "Browser.createVrmlFromURL(new MFString('" + name + "'), g, 'addChildren');";
+        std::ofstream(folder / name)
+            << "#VRML V2.0 utf8\nDEF G Group {}\nScript { field SFNode g USE G url \"" << engine
+            << "function initialize() { print('started'); " << code << " }\" }\n";
     }
     worldload::LoadOptions options;
     options.seconds = 0.05;
-    options.settings = {{"config/loading/maxInlineDepth", 10}};
+    options.settings = settings;
     for (const char* name : {"own.wrl", "v8.wrl"}) {
         SCOPED_TRACE(name);
         const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
         const std::string text = report.Format();
         ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
-        // The world's own Script and the ten it read, one inside the other.
-        EXPECT_EQ(Occurrences(text, "started"), 11u) << text.substr(0, 2000);
-        EXPECT_THAT(text, HasSubstr(std::string("Browser.createVrmlFromURL(\"") + name +
-                                    "\") not loaded: worlds that scripts read nested more than 10 levels deep "
-                                    "(config/loading/maxInlineDepth)"));
+        check(name, text);
     }
+}
+
+// A script that reads the nodes of its own file starts a copy of itself each time: the worlds scripts read
+// nest as Inlines do and stop at the same depth, in both engines.
+TEST(HostileInputTest, AScriptReadingItsOwnFileStopsAtTheLoadDepthLimit) {
+    core::test::TempFolder folder;
+    LoadSelfReadingWorlds(
+        folder, 1, {{"config/loading/maxInlineDepth", 10}},
+        [](const std::string& name, const std::string& text) {
+            // The world's own Script and the ten it read, one inside the other.
+            EXPECT_EQ(Occurrences(text, "started"), 11u) << text.substr(0, 2000);
+            EXPECT_THAT(text,
+                        HasSubstr(std::string("Browser.createVrmlFromURL(\"") + name +
+                                  "\") not loaded: worlds that scripts read nested more than 10 levels deep "
+                                  "(config/loading/maxInlineDepth)"));
+        });
 }
 
 // A script that reads its own file twice: every copy reads two more, a tree that doubles with each level
 // within the depth limit. The reads of the Scripts read count in the world's loads and stop at that limit.
 TEST(HostileInputTest, ScriptsReadingTheirOwnFileTwiceStopAtTheWorldsLoadLimit) {
     core::test::TempFolder folder;
-    for (const char* engine : {"javascript:", "javascript://V8\n"}) {
-        const std::string name = std::string(engine).size() > 11 ? "v8.wrl" : "own.wrl";
-        const std::string read = "Browser.createVrmlFromURL(new MFString('" + name + "'), g, 'addChildren');";
-        std::ofstream(folder / name) << "#VRML V2.0 utf8\nDEF G Group {}\nScript { field SFNode g USE G url \""
-                                     << engine << "function initialize() { print('started'); " << read << read
-                                     << " }\" }\n";
-    }
-    worldload::LoadOptions options;
-    options.seconds = 0.05;
-    options.settings = {{"config/loading/maxInlineDepth", 12}, {"config/loading/maxInlineLoads", 50}};
-    for (const char* name : {"own.wrl", "v8.wrl"}) {
-        SCOPED_TRACE(name);
-        const worldload::WorldLoadReport report = worldload::LoadWorld(folder / name, options);
-        const std::string text = report.Format();
-        ASSERT_TRUE(report.loaded) << text.substr(0, 2000);
-        // The world's Script, the two it read, and the fifty its copies may read.
-        EXPECT_EQ(Occurrences(text, "started"), 53u) << text.substr(0, 2000);
-        EXPECT_EQ(Occurrences(text, "(config/loading/maxInlineLoads)"), 1u) << text.substr(0, 2000);
-        EXPECT_THAT(text, HasSubstr(std::string("Browser.createVrmlFromURL(\"") + name +
-                                    "\") not loaded: the world has made 50 loads of Inlines, GeoLOD tiles and "
-                                    "worlds that scripts read"));
-    }
+    LoadSelfReadingWorlds(
+        folder, 2, {{"config/loading/maxInlineDepth", 12}, {"config/loading/maxInlineLoads", 50}},
+        [](const std::string& name, const std::string& text) {
+            // The world's Script, the two it read, and the fifty its copies may read.
+            EXPECT_EQ(Occurrences(text, "started"), 53u) << text.substr(0, 2000);
+            EXPECT_EQ(Occurrences(text, "(config/loading/maxInlineLoads)"), 1u) << text.substr(0, 2000);
+            EXPECT_THAT(text,
+                        HasSubstr(std::string("Browser.createVrmlFromURL(\"") + name +
+                                  "\") not loaded: the world has made 50 loads of Inlines, GeoLOD tiles and "
+                                  "worlds that scripts read"));
+        });
 }
 
 // A Script whose shutdown replaces the world with a copy of itself: each copy would shut down in its turn
