@@ -68,7 +68,9 @@ bool ReadV8ScriptText(Registry* registry, const ScriptSource& source, std::strin
             registry->LogWarning("Could not open file '" + source.text + "'");
         return false;
     }
-    return ECMAScriptLoader::ReadScriptFile(registry, path, name, SIZE_MAX, text);
+    // A compressed file may unpack without end; V8 takes no source text longer than this anyway.
+    constexpr size_t kMaxV8ScriptBytes = size_t(512) << 20;
+    return ECMAScriptLoader::ReadScriptFile(registry, path, name, kMaxV8ScriptBytes, text);
 }
 
 } // namespace
