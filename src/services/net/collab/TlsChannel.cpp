@@ -99,11 +99,6 @@ std::string LastTlsError(const char* fallback) {
     return text;
 }
 
-int MillisecondsUntil(std::chrono::steady_clock::time_point end) {
-    return static_cast<int>(std::max<long long>(
-        0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
-}
-
 } // namespace
 
 TlsChannel::TlsChannel(std::unique_ptr<OSocket> socket, SSL_CTX* context, SSL* session)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace core {
 
@@ -37,5 +39,10 @@ public:
 bool ReceiveAll(ByteChannel& channel, char* buffer, size_t n, const std::atomic<bool>* stop);
 // Repeats Send until every byte is out; false as soon as a send fails.
 bool SendAll(ByteChannel& channel, const char* bytes, size_t n);
+// Whole milliseconds from now until end, 0 once it has passed: the wait a channel's slice may take.
+inline int MillisecondsUntil(std::chrono::steady_clock::time_point end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<long long>(0, left.count()));
+}
 
 } // namespace core

@@ -11,11 +11,6 @@ namespace {
 // The longest single wait, so that a cancel request is seen within about this time.
 constexpr int kSocketChannelSliceMs = 50;
 
-int SocketChannelMillisecondsUntil(std::chrono::steady_clock::time_point end) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    return static_cast<int>(std::max<long long>(0, left.count()));
-}
-
 } // namespace
 
 SocketChannel::SocketChannel(std::unique_ptr<OSocket> socket) : m_socket(std::move(socket)) {}
@@ -43,9 +38,9 @@ int SocketChannel::Receive(char* buffer, int size) {
     for (;;) {
         int slice = kSocketChannelSliceMs;
         if (m_timeout >= 0)
-            slice = std::min(slice, SocketChannelMillisecondsUntil(end));
+            slice = std::min(slice, MillisecondsUntil(end));
         if (m_hasDeadline)
-            slice = std::min(slice, SocketChannelMillisecondsUntil(m_deadline));
+            slice = std::min(slice, MillisecondsUntil(m_deadline));
         m_socket->SetTimeout(slice);
         const int received = m_socket->Receive(buffer, size);
         if (received > 0)
