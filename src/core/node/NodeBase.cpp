@@ -421,12 +421,8 @@ bool NodeBase::GrowHeightFor(NodeBase& owner, const NodeBase& child) {
     if (needed <= owner.m_height)
         return true;
     // A reader makes a node's children before the node is placed: only the owner itself grows.
-    if (owner.m_parents.empty()) {
-        if (needed > kMaxHeight)
-            return false;
-        owner.m_height = static_cast<uint16_t>(needed);
-        return true;
-    }
+    if (owner.m_parents.empty())
+        return RaiseOwnHeight(owner, child);
     // Each node is at least one higher than every node it places, so a path upward ends where a node is
     // already high enough: only the heights that must grow are visited. They are planned first and raised
     // only when none goes past the limit. Up a plain chain no node comes twice; once some node had two

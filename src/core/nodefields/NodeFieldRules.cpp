@@ -110,13 +110,18 @@ bool NodeFieldRules::RaiseForCopy(const NodeField& field, NodeBase* owner, const
 }
 
 void NodeFieldRules::SettleReadNode(NodeBase& node) {
-    const SPtr<NodeBase> keep(&node);
-    const std::vector<NodeField*> fields(node.GetParentFields().begin(), node.GetParentFields().end());
-    for (NodeField* field : fields) {
+    // Refusals are rare: only then is a list made, the parents changing as the node leaves them.
+    std::vector<NodeField*> refused;
+    for (NodeField* field : node.GetParentFields()) {
         NodeBase* owner = field->GetOwnerNode();
-        if (!owner || HoldsReferences(*field, owner) || NodeBase::GrowHeightFor(*owner, node))
-            continue;
-        _RefuseTooDeep(*field, owner, &node);
+        if (owner && !HoldsReferences(*field, owner) && !NodeBase::GrowHeightFor(*owner, node))
+            refused.push_back(field);
+    }
+    if (refused.empty())
+        return;
+    const SPtr<NodeBase> keep(&node);
+    for (NodeField* field : refused) {
+        _RefuseTooDeep(*field, field->GetOwnerNode(), &node);
         if (field->GetType() == FieldCode::MFNode)
             static_cast<MFGenericNode*>(field)->RemoveNode(&node);
         else if (field->GetType() == FieldCode::SFNode)

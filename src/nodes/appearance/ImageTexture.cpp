@@ -8,6 +8,7 @@
 #include "services/Registry.h"
 #include "services/net/UrlInfo.h"
 #include "services/sysinfo/SystemProperties.h"
+#include "services/util/RegularFile.h"
 #include "services/util/ShellLink.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ bool ImageTexture::FreeImage(uint8_t*& pixels) {
 bool ImageTexture::ReportNotRegularFile(BrowserContext* browser) const {
     if (!browser || m_notRegularFile.empty())
         return false;
-    browser->LogWarning("'" + UrlForMessages(m_notRegularFile) + "' is not a regular file, not reading it");
+    browser->LogWarning(RegularFile::Refusal(RegularFile::Status::NotRegular, UrlForMessages(m_notRegularFile), 0));
     return true;
 }
 
